@@ -1,0 +1,31 @@
+# Wrapper around CMake. `make play` and `make check` install what is missing first.
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure play check test bench fuzz clean
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	@./tools/deps.sh
+
+configure:
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+play: deps all
+	./tools/play.sh $(BUILD)
+
+# Every test, in a normal build with warnings as errors and again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, inside a private X server.
+check: deps
+	./tests/run.sh $(BUILD) $(BUILD_ASAN)
+
+bench: deps configure
+	cmake --build $(BUILD) -j $(JOBS)
+	./tests/with-x.sh ./bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)
