@@ -11,6 +11,7 @@ xvfb xauth xdotool imagemagick libgl1-mesa-dri x11-utils
 alsa-utils libasound2-plugins
 clang libclang-rt-14-dev
 python3 python3-pil python3-numpy python3-cairo
+sox openmpt123
 fonts-comfortaa
 "
 missing=""
