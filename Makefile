@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure play check test bench fuzz clean
+.PHONY: all deps configure play check test bench fuzz listen clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,6 +26,10 @@ check: deps
 bench: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 	./tests/with-x.sh ./bench/run.sh $(BUILD)
+
+# The music and every sample as WAV files with spectrograms, in $(BUILD)/audio/.
+listen: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target listen
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
