@@ -61,6 +61,16 @@ const char *vorl_log_get_name(void)
     return log_name;
 }
 
+void vorl_log_time_stamp(long seconds, char *buffer, int size)
+{
+    time_t when = (time_t)seconds;
+    struct tm utc;
+    gmtime_r(&when, &utc);
+    // The clock is read in whole seconds; the fraction is always zero.
+    snprintf(buffer, size, "%04d/%02d/%02d %02d:%02d:%02d.%06ld ", utc.tm_year + 1900, utc.tm_mon + 1,
+             utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, 0L);
+}
+
 static void log_write(int stamped, const char *format, va_list args)
 {
     if (!log_name)
@@ -69,12 +79,9 @@ static void log_write(int stamped, const char *format, va_list args)
     if (!file)
         return;
     if (stamped) {
-        time_t now = time(NULL);
-        struct tm utc;
-        gmtime_r(&now, &utc);
-        // The clock is read in whole seconds; the fraction is always zero.
-        fprintf(file, "%04d/%02d/%02d %02d:%02d:%02d.%06ld ", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, 0L);
+        char stamp[64];
+        vorl_log_time_stamp((long)time(NULL), stamp, sizeof stamp);
+        fputs(stamp, file);
     }
     vfprintf(file, format, args);
     fclose(file);

@@ -14,6 +14,7 @@ void vorl_log_new(const char *base, int numbered); // "%s.log", or the first fre
 void vorl_log_set_file(const char *name);          // use this file, emptied
 void vorl_log_set_name(const char *name);          // use this file, appending to what it holds
 const char *vorl_log_get_name(void);               // the current file name, or none
+void vorl_log_time_stamp(long seconds, char *buffer, int size); // "2007/01/05 09:04:05.000000 " in UTC
 
 // Fatal errors
 [[noreturn]] void vorl_fatal(const char *format, ...) __attribute__((format(printf, 1, 2)));

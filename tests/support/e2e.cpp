@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -47,6 +48,17 @@ static std::string quote(const std::string &text)
     return out + "'";
 }
 
+static double now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+static void pause_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 int run(const std::string &command, std::string *output)
 {
     FILE *pipe = popen((command + " 2>/dev/null").c_str(), "r");
@@ -63,6 +75,13 @@ int run(const std::string &command, std::string *output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int run_on(const Program &program, const std::string &command, std::string *output)
+{
+    return run("DISPLAY=" + quote(program.display) + " XAUTHORITY=" + quote(program.xauthority) +
+                   " " + command,
+               output);
+}
+
 bool Image::save(const std::string &path) const
 {
     std::string ppm = path + ".ppm";
@@ -76,76 +95,126 @@ bool Image::save(const std::string &path) const
     return status == 0;
 }
 
-Program start(const std::string &exe, const std::string &workdir, const std::vector<std::string> &args)
+static pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env,
+                   const std::string &workdir, const std::string &out_path, const std::string &err_path)
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    if (!workdir.empty() && chdir(workdir.c_str()) != 0)
+        _exit(126);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0)
+        dup2(out, 1);
+    if (err >= 0)
+        dup2(err, 2);
+    for (const std::string &setting : env) {
+        size_t eq = setting.find('=');
+        std::string name = setting.substr(0, eq);
+        std::string value = eq == std::string::npos ? "" : setting.substr(eq + 1);
+        if (name == "DISPLAY" && value.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<char *> args;
+    for (const std::string &arg : argv)
+        args.push_back(const_cast<char *>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+static bool reap(pid_t &pid, int *status_out, bool block)
+{
+    if (pid <= 0)
+        return true;
+    int status;
+    pid_t done = waitpid(pid, &status, block ? 0 : WNOHANG);
+    if (done != pid)
+        return false;
+    if (status_out)
+        *status_out = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid = -1;
+    return true;
+}
+
+// A private Xvfb on a display number nobody uses, guarded by a fresh cookie.
+static bool start_x_server(Program &program, const std::string &workdir)
+{
+    program.xauthority = workdir + "/.Xauthority";
+    close(open(program.xauthority.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    std::string cookie;
+    run("mcookie", &cookie);
+    cookie = cookie.substr(0, cookie.find('\n'));
+    int first = 200 + getpid() % 600;
+    for (int n = first; n < first + 200; n++) {
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0)
+            continue;
+        program.display = ":" + std::to_string(n);
+        run("xauth -q -f " + quote(program.xauthority) + " add " + program.display + " . " + cookie);
+        program.xvfb_pid = spawn({"Xvfb", program.display, "-screen", "0", "1024x768x24", "-auth",
+                                  program.xauthority, "-nolisten", "tcp"},
+                                 {}, "", "/dev/null", workdir + "/xvfb.log");
+        for (double end = now() + 10; now() < end;) {
+            if (reap(program.xvfb_pid, nullptr, false))
+                break; // lost the race for this number: try the next
+            if (run_on(program, "xdpyinfo >/dev/null") == 0)
+                return true;
+            pause_ms(20);
+        }
+        if (program.xvfb_pid > 0) {
+            kill(program.xvfb_pid, SIGKILL);
+            reap(program.xvfb_pid, nullptr, true);
+        }
+    }
+    return false;
+}
+
+Program::Program(Program &&other) noexcept
+    : pid(other.pid), window(std::move(other.window)), status(other.status),
+      display(std::move(other.display)), xauthority(std::move(other.xauthority)),
+      xvfb_pid(other.xvfb_pid)
+{
+    other.pid = -1;
+    other.xvfb_pid = -1;
+}
+
+Program::~Program()
+{
+    stop(*this);
+}
+
+Program start(const std::string &exe, const std::string &workdir, const std::vector<std::string> &args,
+              const std::vector<std::string> &env)
 {
     Program program;
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(workdir.c_str()) != 0)
-            _exit(126);
-        int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0)
-            dup2(out, 1);
-        if (err >= 0)
-            dup2(err, 2);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(exe.c_str()));
-        for (const std::string &arg : args)
-            argv.push_back(const_cast<char *>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    program.pid = pid;
+    if (!start_x_server(program, workdir))
+        return program;
+    std::vector<std::string> argv = {exe};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> environment = {"DISPLAY=" + program.display,
+                                            "XAUTHORITY=" + program.xauthority};
+    environment.insert(environment.end(), env.begin(), env.end());
+    program.pid = spawn(argv, environment, workdir, "stdout.txt", "stderr.txt");
     return program;
-}
-
-static bool still_running(Program &program)
-{
-    if (program.pid <= 0)
-        return false;
-    int status;
-    pid_t done = waitpid(program.pid, &status, WNOHANG);
-    if (done == program.pid) {
-        program.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        program.pid = -1;
-        return false;
-    }
-    return done == 0;
-}
-
-static double now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool wait_for_window(Program &program, double seconds)
 {
     double end = now() + seconds;
-    std::string pid = std::to_string(program.pid);
-    while (now() < end && still_running(program)) {
+    while (now() < end && !reap(program.pid, &program.status, false)) {
         std::string out;
-        // Allegro's window is a top-level window carrying the program's
-        // process id; without a window manager it is mapped at once.
-        if (run("xdotool search --onlyvisible --pid " + pid, &out) == 0 && !out.empty()) {
+        // The server is the program's own: its first visible Allegro window
+        // is the one.
+        if (run_on(program, "xdotool search --onlyvisible --class Allegro", &out) == 0 && !out.empty()) {
             program.window = out.substr(0, out.find('\n'));
             return true;
         }
-        // Fall back to the newest visible top-level window.
-        if (run("xdotool search --onlyvisible --maxdepth 1 --name ''", &out) == 0 && !out.empty()) {
-            std::istringstream lines(out);
-            std::string line, last;
-            while (std::getline(lines, line))
-                if (!line.empty())
-                    last = line;
-            if (!last.empty()) {
-                program.window = last;
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pause_ms(50);
     }
     return false;
 }
@@ -154,67 +223,64 @@ bool wait_exit(Program &program, double seconds)
 {
     double end = now() + seconds;
     while (now() < end) {
-        if (!still_running(program))
+        if (reap(program.pid, &program.status, false))
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pause_ms(20);
     }
-    stop(program);
     return false;
 }
 
 void stop(Program &program)
 {
-    if (!still_running(program))
-        return;
-    kill(program.pid, SIGKILL);
-    int status;
-    waitpid(program.pid, &status, 0);
-    program.status = 128 + SIGKILL;
-    program.pid = -1;
+    if (program.pid > 0 && !reap(program.pid, &program.status, false)) {
+        kill(program.pid, SIGKILL);
+        reap(program.pid, &program.status, true);
+    }
+    if (program.xvfb_pid > 0) {
+        kill(program.xvfb_pid, SIGTERM);
+        reap(program.xvfb_pid, nullptr, true);
+    }
 }
 
-static void xdotool(const Program &program, const std::string &command)
+static void focus(const Program &program)
 {
-    std::string target = program.window.empty() ? "" : " --window " + program.window;
     if (!program.window.empty())
-        run("xdotool windowfocus --sync " + program.window);
-    run("xdotool " + command + target);
+        run_on(program, "xdotool windowfocus --sync " + program.window);
 }
 
 void key(const Program &program, const std::string &keysym)
 {
-    if (!program.window.empty())
-        run("xdotool windowfocus --sync " + program.window);
-    // Sent to the focused window as real key events (not XSendEvent), so that
-    // the program's keyboard sees them as it sees a person's typing.
-    run("xdotool key --delay 60 " + quote(keysym));
+    focus(program);
+    // Real key events through the XTEST extension, as a person's typing.
+    run_on(program, "xdotool key --delay 60 " + quote(keysym));
 }
 
 void key_down(const Program &program, const std::string &keysym)
 {
-    if (!program.window.empty())
-        run("xdotool windowfocus --sync " + program.window);
-    run("xdotool keydown " + quote(keysym));
+    focus(program);
+    run_on(program, "xdotool keydown " + quote(keysym));
 }
 
 void key_up(const Program &program, const std::string &keysym)
 {
-    if (!program.window.empty())
-        run("xdotool windowfocus --sync " + program.window);
-    run("xdotool keyup " + quote(keysym));
+    focus(program);
+    run_on(program, "xdotool keyup " + quote(keysym));
 }
 
 void click(const Program &program, int x, int y, int button)
 {
-    xdotool(program, "mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
-    run("xdotool click --delay 60 " + std::to_string(button));
+    focus(program);
+    std::string target = program.window.empty() ? "" : " --window " + program.window;
+    run_on(program, "xdotool mousemove --sync" + target + " " + std::to_string(x) + " " + std::to_string(y));
+    run_on(program, "xdotool click --delay 60 " + std::to_string(button));
 }
 
 void close_window(const Program &program)
 {
     // Without a window manager nobody turns a click on the frame into the
     // close request, so send the WM_DELETE_WINDOW message ourselves.
-    Display *display = XOpenDisplay(nullptr);
+    setenv("XAUTHORITY", program.xauthority.c_str(), 1);
+    Display *display = XOpenDisplay(program.display.c_str());
     if (!display)
         return;
     Window window = strtoul(program.window.c_str(), nullptr, 10);
@@ -240,7 +306,7 @@ Image screenshot(const Program &program)
     if (fd < 0)
         return image;
     close(fd);
-    if (run("import -window " + target + " ppm:" + quote(path)) != 0) {
+    if (run_on(program, "import -window " + target + " -depth 8 ppm:" + quote(path)) != 0) {
         unlink(path);
         return image;
     }
@@ -273,7 +339,7 @@ bool wait_for_text(const std::string &path, const std::string &text, double seco
     while (now() < end) {
         if (read_file(path).find(text) != std::string::npos)
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pause_ms(50);
     }
     return false;
 }

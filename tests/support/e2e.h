@@ -1,6 +1,7 @@
-// End-to-end helpers: run a real executable inside the test X server, send it
-// keys and clicks with xdotool, take screenshots with ImageMagick's import and
-// read back what it wrote.
+// End-to-end helpers: run a real executable in an X server of its own (a
+// private Xvfb of 1024 x 768 x 24, so that tests running side by side never
+// see each other's windows), send it keys and clicks with xdotool, take
+// screenshots with ImageMagick's import and read back what it wrote.
 #pragma once
 
 #include <sys/types.h>
@@ -24,22 +25,37 @@ struct Image {
     bool save(const std::string &path) const; // any format ImageMagick writes, by extension
 };
 
+// A running program and its X server. Going out of scope stops both.
 struct Program {
     pid_t pid = -1;
     std::string window; // X window id once found, as xdotool prints it
     int status = -1;    // exit status once ended: 0..255, or 128 + signal
+    std::string display; // ":N", the program's own X server
+    std::string xauthority;
+    pid_t xvfb_pid = -1;
+
+    Program() = default;
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+    Program(Program &&other) noexcept;
+    ~Program();
 };
 
-// Starts `exe` with `args` in `workdir`; standard output and error go to
-// workdir/stdout.txt and workdir/stderr.txt.
+// Starts an X server, then `exe` with `args` in `workdir` on it; standard
+// output and error go to workdir/stdout.txt and workdir/stderr.txt. Extra
+// environment variables are given as "NAME=value"; "DISPLAY=" (empty) starts
+// the program with no display at all.
 Program start(const std::string &exe, const std::string &workdir,
-              const std::vector<std::string> &args = {});
+              const std::vector<std::string> &args = {},
+              const std::vector<std::string> &env = {});
 // Waits until the program shows a window; fills program.window.
 bool wait_for_window(Program &program, double seconds = 20);
 // Waits for the program to end; kills it when the time is up and returns false.
 bool wait_exit(Program &program, double seconds = 20);
-// Kills the program if it still runs.
+// Kills the program if it still runs, and its X server.
 void stop(Program &program);
+// Runs a shell command against the program's X server.
+int run_on(const Program &program, const std::string &command, std::string *output = nullptr);
 
 // Input, sent to the program's window (focused first).
 void key(const Program &program, const std::string &keysym); // "Escape", "Return", "a"
