@@ -205,13 +205,13 @@ def parse_instrument_line(entry, words):
 
 
 def parse_pattern_line(entry, line, channels):
-    m = re.match(r"^\s*(\d+)\s+(.*)$", line)
+    m = re.match(r"^\s*(\d+)(\s+(.*))?$", line)
     if not m:
         raise ScoreError("a pattern row starts with its number")
     row = int(m.group(1))
     if not 0 <= row < entry["rows"]:
         raise ScoreError("row %d outside the pattern" % row)
-    cells = m.group(2).split("|")
+    cells = (m.group(3) or "").split("|")
     if cells and not cells[-1].strip():
         cells = cells[:-1]
     if len(cells) > channels:
