@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +95,7 @@ static int run_command(const std::string &command, std::string *output = nullptr
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-static std::string quoted(const std::string &text)
+static std::string shell_quote(const std::string &text)
 {
     std::string out = "'";
     for (char c : text)
@@ -358,7 +359,7 @@ static std::vector<Damage> damage_cases(void)
         {"count larger than the file can hold", false,
          u32(1000) + directory_entry("a", 25, 3) + directory_entry("bc", 28, 5) + "xyzhello", true, {"a", "bc"},
          "Data damaged: the file ends inside the directory, after 2 of 1000 entries\n"},
-        {"directory cut inside an entry's numbers", false, u32(2) + directory_entry("a", 25, 3) + "bc" + '\0' + "\x1c",
+        {"directory cut inside an entry's numbers", false, u32(2) + directory_entry("a", 0, 1) + "bc" + '\0' + "\x1c",
          true, {"a"}, "Data damaged: the file ends inside the directory, after 1 of 2 entries\n"},
         {"count of 2^31 or more", false, u32(0x80000000u) + directory_entry("a", 13, 0), true, {},
          "Data damaged: entry count 2147483648 is out of range, no entries read\n"},
@@ -392,11 +393,11 @@ static std::vector<Damage> damage_cases(void)
         {"negative trailer", true, host + "zumbrina" + two_entry_body() + u32(0xfffffff0u), false, {},
          "Embedded data size: -16\nEmbedded data size 4294967280 does not fit in the file of 345 bytes\n"},
         {"trailer too small for count and trailer", true, host + "zumbrina" + u32(4), false, {},
-         "Embedded data size 4 does not fit in the file of 316 bytes\n"},
+         "Embedded data size 4 does not fit in the file of 312 bytes\n"},
         {"smallest archive: no entries", true, host + "zumbrina" + u32(0) + u32(8), true, {}, "Data listing:\n"},
         {"appended entry reaching into nothing", true,
-         host + "zumbrina" + u32(2) + directory_entry("a", 25, 3) + directory_entry("bc", 28, 9) + "xyzhello" + u32(37),
-         true, {"a"}, "Data damaged: entry 2 \"bc\" at 28 with 9 bytes lies outside the 37 bytes of the archive"},
+         host + "zumbrina" + u32(2) + directory_entry("a", 25, 3) + directory_entry("bc", 28, 10) + "xyzhello" + u32(37),
+         true, {"a"}, "Data damaged: entry 2 \"bc\" at 28 with 10 bytes lies outside the 37 bytes of the archive"},
     };
     return cases;
 }
@@ -405,7 +406,6 @@ TEST(DataFile, DamagedArchivesAreReadOnlyAsFarAsTheyHold)
 {
     for (const Damage &damage : damage_cases()) {
         SCOPED_TRACE(damage.what);
-        std::string log_name = std::string("damage-") + std::to_string(&damage - &damage_cases()[0]) + ".log";
         vorl_log_set_file("case.log");
         write_file("damaged", damage.file);
         VorlDataFile *archive =
@@ -434,7 +434,7 @@ TEST(DataFile, DamagedArchivesAreReadOnlyAsFarAsTheyHold)
 
 static int pack(const std::string &arguments, std::string *output = nullptr)
 {
-    return run_command(quoted(PACK) + " " + arguments, output);
+    return run_command(shell_quote(PACK) + " " + arguments, output);
 }
 
 TEST(Packer, MakesTheTwoEntryLayoutInBothForms)
@@ -601,7 +601,7 @@ TEST(Packer, ExecutableFindsItsArchiveThroughItsOwnName)
     std::map<std::string, Bytes> tree = sample_tree();
     write_tree("game", tree);
     std::string output;
-    ASSERT_EQ(pack("--root game --host " + quoted(LISTER) + " --output lister game/data", &output), 0) << output;
+    ASSERT_EQ(pack("--root game --host " + shell_quote(LISTER) + " --output lister game/data", &output), 0) << output;
     // Another file name, started from another folder by its full path.
     fs::create_directories("elsewhere/bin");
     fs::create_directories("elsewhere/work");
@@ -609,7 +609,7 @@ TEST(Packer, ExecutableFindsItsArchiveThroughItsOwnName)
     fs::permissions("elsewhere/bin/Zumbrina the Bee", fs::status("lister").permissions());
     std::string program = fs::absolute("elsewhere/bin/Zumbrina the Bee").string();
 
-    ASSERT_EQ(run_command("cd elsewhere/work && " + quoted(program), &output), 0) << output;
+    ASSERT_EQ(run_command("cd elsewhere/work && " + shell_quote(program), &output), 0) << output;
     std::string expected;
     for (const auto &[name, bytes] : tree) {
         char line[1200];
@@ -627,7 +627,7 @@ TEST(Packer, ExecutableFindsItsArchiveThroughItsOwnName)
     EXPECT_NE(log.find(" data/beesong.xm\n"), std::string::npos) << log;
 
     // The same program without an archive finds none.
-    EXPECT_EQ(run_command("cd elsewhere/work && " + quoted(LISTER), &output), 1) << output;
+    EXPECT_EQ(run_command("cd elsewhere/work && " + shell_quote(LISTER), &output), 1) << output;
     EXPECT_EQ(output, "no archive\n");
 }
 
