@@ -27,6 +27,12 @@ bench: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 	./tests/with-x.sh ./bench/run.sh $(BUILD)
 
+# The archive reader under libFuzzer for FUZZ_SECONDS, then what it covered.
+FUZZ_SECONDS ?= 60
+fuzz: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target zumbrina_archive datafile_fuzz datafile_fuzz_coverage
+	./tests/fuzz/run.sh $(BUILD) $(FUZZ_SECONDS)
+
 # The music and every sample as WAV files with spectrograms, in $(BUILD)/audio/.
 listen: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target listen

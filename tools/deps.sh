@@ -9,7 +9,7 @@ cmake make g++ pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth xdotool imagemagick libgl1-mesa-dri x11-utils
 alsa-utils libasound2-plugins
-clang libclang-rt-14-dev
+clang libclang-rt-14-dev llvm-14
 python3 python3-pil python3-numpy python3-cairo
 sox openmpt123
 fonts-comfortaa
