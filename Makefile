@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure play check test bench fuzz listen clean
+.PHONY: all deps configure play check test bench fuzz listen clean sheet
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -36,6 +36,10 @@ fuzz: deps configure
 # The music and every sample as WAV files with spectrograms, in $(BUILD)/audio/.
 listen: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target listen
+
+# A contact sheet of every generated picture, font and text: $(BUILD)/sheet.png
+sheet: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sheet
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
