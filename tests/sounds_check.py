@@ -217,12 +217,23 @@ def check_layout(python, tool_dir, fixtures):
         pos += length
         peak = max(abs(v) for v in values)
         if kind & 1:
-            # Eight cycles of C-4 at 33452 Hz: 1023 frames, looped whole,
-            # peak at -1 dBFS, starting where the wave rises through zero.
-            check(length == 2 * 1023, "%s: length %d bytes" % (name, length))
-            check(loop_start == 0 and loop_length == length, "%s: loop" % name)
+            # A fade-in of 4 ms (134 frames at 33452 Hz), then eight cycles
+            # of C-4 (1023 frames) looped, peak at -1 dBFS. The loop runs on
+            # from the fade-in, and the fade-in starts at zero, rising.
+            attack, cycles = 134, 1023
+            check(length == 2 * (attack + cycles), "%s: length %d bytes" % (name, length))
+            check(loop_start == 2 * attack and loop_length == 2 * cycles,
+                  "%s: loop %d, %d" % (name, loop_start, loop_length))
             check(abs(peak - round(32767 * 10 ** (-1 / 20))) <= 1, "%s: peak %d" % (name, peak))
-            check(values[0] <= 0 < values[1], "%s: starts rising through zero" % name)
+            check(values[0] == 0 and values[1] >= 0, "%s: starts at zero" % name)
+            # The loop's last frames are the wave just before the loop
+            # start, which the fade-in holds, faded: wrapping round
+            # continues the wave as the opening did.
+            end = attack + cycles
+            check(all(abs(values[j]) <= abs(values[cycles + j]) + 1 for j in range(attack)),
+                  "%s: the fade-in is not the loop's end faded" % name)
+            check(abs(values[end - 1] - values[attack - 1]) <= 8,
+                  "%s: the loop does not wrap smoothly" % name)
         else:
             # 10 ms at 44100 Hz, peak at -6 dBFS, faded at both ends.
             check(length == 2 * 441, "%s: length %d bytes" % (name, length))

@@ -231,8 +231,8 @@ def build_instrument(entry, folder, path):
     with open(recipe_path) as f:
         recipe = synth.parse(f.read(), recipe_path)
     if recipe.loop_cycles is not None:
-        data, error = synth.render_loop(recipe)
-        loop = (0, len(data))
+        data, loop_start, error = synth.render_loop(recipe)
+        loop = (loop_start, len(data) - loop_start)
         base = synth.note_frequency(recipe.pitch)
     else:
         # A one-shot sample for a tracker is made at C-4.

@@ -47,7 +47,8 @@ def parse_value(text):
 class Curve:
     """A breakpoint curve: value over time in seconds, held before the first
     and after the last point; linear between points, or exponential (linear
-    in the logarithm, with 0 read as -80 dB) when marked "exp"."""
+    in the logarithm, with 0 read as -80 dB) when marked "exp", except that
+    a segment rising from 0 is always linear."""
 
     FLOOR = 1e-4
 
@@ -77,6 +78,14 @@ class Curve:
         if self.exponential:
             logs = np.log(np.maximum(values, self.FLOOR))
             out = np.exp(np.interp(t, times, logs))
+            # A rise from silence is linear: an exponential one would snap
+            # up in its last moments, which clicks.
+            linear = np.interp(t, times, values)
+            segment = np.searchsorted(times, t, side="right") - 1
+            inside = (segment >= 0) & (segment < len(times) - 1)
+            from_zero = np.zeros(len(t), dtype=bool)
+            from_zero[inside] = values[segment[inside]] == 0
+            out[from_zero] = linear[from_zero]
             # A curve that ends at 0 really reaches 0 there.
             out[(t >= times[-1]) & (values[-1] == 0)] = 0.0
             return out
@@ -117,6 +126,7 @@ class Recipe:
         self.limit = None
         self.soften = None
         self.oscillators = []
+        self.attack = 0.004
 
 
 def parse(text, name="recipe"):
@@ -168,6 +178,8 @@ def parse_global(recipe, key, args):
         recipe.limit = int(args[0])
     elif key == "soften":
         recipe.soften = float(args[0])
+    elif key == "attack":
+        recipe.attack = float(args[0])
     elif key == "osc":
         # osc SHAPE [duty D] [ratio R] [gain G] [drift C]
         osc = {"shape": args[0], "duty": 0.5, "ratio": 1.0, "gain": 1.0, "drift": 0}
@@ -411,10 +423,10 @@ def harmonic_amplitudes(shape, duty, count):
 
 
 def render_loop(recipe):
-    """One looped sample: `loop` whole cycles of the recipe's pitch at the
-    recipe's rate. Returns (samples, the semitones by which the sample must
-    be raised to sound exactly at that pitch: the loop length is rounded to
-    whole samples)."""
+    """One looped sample: a short fade-in, then `loop` whole cycles of the
+    recipe's pitch at the recipe's rate. Returns (samples, where the loop
+    starts, the semitones by which the sample must be raised to sound
+    exactly at that pitch: the loop length is rounded to whole samples)."""
     wanted = note_frequency(recipe.pitch)
     rate = recipe.rate
     cycles = recipe.loop_cycles
@@ -449,7 +461,13 @@ def render_loop(recipe):
     rising = np.nonzero((out[:period] <= 0) & (np.roll(out, -1)[:period] > 0))[0]
     if len(rising):
         out = np.roll(out, -int(rising[0]))
-    return normalise(out, recipe.peak), error
+    out = normalise(out, recipe.peak)
+    # The sample opens with a short fade-in made of the loop's own start,
+    # so that a note begins softly even though a tracker changes volume
+    # only in steps; the loop proper follows it seamlessly.
+    attack = int(round(recipe.attack * rate))
+    opening = out[:attack] * (0.5 - 0.5 * np.cos(math.pi * np.arange(attack) / max(attack, 1)))
+    return np.concatenate((opening, np.roll(out, -attack))), attack, error
 
 
 def to_int16(x):
