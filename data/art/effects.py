@@ -41,6 +41,7 @@ def drop_shot(ctx, t, fill, r, length, ink=None, trail=2, wobble=0.06,
 
 def honey(ctx, frame, frames):
     t = frame / frames
+    ctx.scale(1.25, 1.25)
     glow(ctx, -3, 0, 22, (1.0, 0.85, 0.3), 0.35)
     drop_shot(ctx, t, hexrgb("#ffb400"), 9.0, 27, ink=hexrgb("#6e3a00"))
     sparkle(ctx, -9 + 2 * math.cos(TAU * t), -9, 3.5 + 1.5 * math.sin(TAU * t),
@@ -51,6 +52,7 @@ def honey(ctx, frame, frames):
 
 def drop(ctx, frame, frames):
     t = frame / frames
+    ctx.scale(1.2, 1.2)
     drop_shot(ctx, t, hexrgb("#2fb8d8"), 8.0, 25, ink=hexrgb("#0a3f5c"),
               wobble=0.09)
 
@@ -59,6 +61,7 @@ def drop(ctx, frame, frames):
 
 def nectar(ctx, frame, frames):
     t = frame / frames
+    ctx.scale(1.2, 1.2)
     pulse = math.sin(TAU * t)
     glow(ctx, 0, 0, 24 + 2 * pulse, (1.0, 0.35, 0.75), 0.4)
     # a stringy tail
@@ -95,6 +98,7 @@ def nectar(ctx, frame, frames):
 
 def blood(ctx, frame, frames):
     t = frame / frames
+    ctx.scale(1.6, 1.6)
     s = 1.0 + 0.08 * math.sin(TAU * t)
     ctx.save()
     ctx.scale(s, 1.0 / s)

@@ -491,9 +491,9 @@ def grass(ctx, frame, frames):
     t = frame / frames
     rng = np.random.default_rng(2024)
     tufts = []
-    for k in range(17):
-        bx = float(-44 + 88 * k / 16 + rng.uniform(-3, 3))
-        height = float(rng.uniform(70, 150) * (1.0 - abs(bx) / 120))
+    for k in range(21):
+        bx = float(-58 + 116 * k / 20 + rng.uniform(-3, 3))
+        height = float(rng.uniform(80, 160) * (1.0 - abs(bx) / 130))
         lean = float(bx / 150 + rng.uniform(-0.12, 0.12))
         width = float(rng.uniform(8, 12))
         colour = mix(hexrgb("#2f9a2a"), hexrgb("#6fcf3a"),
@@ -507,8 +507,8 @@ def grass(ctx, frame, frames):
         bx, height, lean, width, colour, phase = tufts[k]
         sway = 0.09 * math.sin(TAU * t - phase) * (height / 150)
         grass_blade(ctx, bx, height, lean, sway, width, colour)
-        if n in (5, 11):
-            fx, fh, fl, kind, fp = flowers[0 if n == 5 else 1]
+        if n in (6, 13):
+            fx, fh, fl, kind, fp = flowers[0 if n == 6 else 1]
             s = 0.08 * math.sin(TAU * t - fp)
             tip = (fx + math.sin(fl + s) * fh, GRASS_BASE - math.cos(fl + s) * fh)
             limb_pts = [(fx, GRASS_BASE), (fx + math.sin(fl) * fh * 0.5,
@@ -516,6 +516,10 @@ def grass(ctx, frame, frames):
             stroke_line(ctx, limb_pts, "#1f5a1a", 5.0, smooth=True)
             stroke_line(ctx, limb_pts, "#4caf3a", 2.6, smooth=True)
             flower_head(ctx, tip[0], tip[1], kind, t)
-    # the base of the tuft sits in a little mound of darker grass
-    paint(ctx, lambda c: ellipse(c, 0, GRASS_BASE, 50, 6), "#2a7a22",
-          width=1.8)
+    # short dark blades hide where the tall ones meet the ground
+    for k in range(15):
+        bx = -52 + 104 * k / 14
+        s = 0.05 * math.sin(TAU * t - 0.3)
+        grass_blade(ctx, bx, 26 + 10 * math.sin(k * 2.3) ** 2,
+                    bx / 90 + 0.25 * math.sin(k * 1.7), s, 9,
+                    hexrgb("#2a8424"))

@@ -112,8 +112,8 @@ def name_layer(t):
     with a dark outline, a shadow and a glint, bobbing in a wave."""
     layer = np.zeros((H, W, 4), np.float32)
     for text, size, centre_x, baseline, stroke, offset in (
-            ("Zumbrina", 104, 318, 100, 7, 0.0),
-            ("the Bee", 46, 470, 136, 5, 0.5)):
+            ("Zumbrina", 104, 318, 98, 7, 0.0),
+            ("the Bee", 46, 470, 131, 5, 0.5)):
         font = ImageFont.truetype(FACE, size)
         width = font.getlength(text)
         x = centre_x - width / 2.0

@@ -185,8 +185,11 @@ def main(data, out):
 
     sheet.label("Zumbrina the Bee - contact sheet of the generated art")
     top = Image.new("RGBA", (WIDTH, 960), (40, 40, 48, 255))
-    top.alpha_composite(game_mock(data).resize((960, 720), Image.LANCZOS),
-                        (0, 0))
+    top.alpha_composite(game_mock(data), (0, 0))
+    small.draw(top, 8, 490, "a game screen put together from the layers",
+               (255, 220, 120), scale=2)
+    small.draw(top, 8, 520, "the loading screen, at 2x:", (255, 220, 120),
+               scale=2)
     top.alpha_composite(loading_screen(data, small).resize((1280, 960),
                                                            Image.NEAREST),
                         (WIDTH - 1280, 0))
@@ -216,7 +219,7 @@ def main(data, out):
 
     sheet.label("backwater_01 .. 16 (1024 x 128), backearth (1024 x 128)")
     water = [load(data, "backwater_%02d.png" % (i + 1)) for i in range(16)]
-    sheet.add(row_of(water[:2] + [load(data, "backearth.png")] * 0, 2))
+    sheet.add(row_of(water[:2], 2))
     sheet.add(row_of([w.crop((0, 0, 128, 128)) for w in water], 16))
     sheet.add(row_of([load(data, "backearth.png")] * 2, 2))
 
@@ -247,14 +250,14 @@ def main(data, out):
     sheet.add(big)
 
     sheet.label("6x6.png (165 x 65, at 4x) and beefont.png (705 x 337)")
-    fonts = Image.new("RGBA", (WIDTH, 400), (40, 40, 48, 255))
+    fonts = Image.new("RGBA", (WIDTH, 440), (40, 40, 48, 255))
     s6 = load(data, "6x6.png")
     fonts.alpha_composite(s6.resize((660, 260), Image.NEAREST), (0, 0))
     fonts.alpha_composite(load(data, "beefont.png"), (700, 0))
-    small.draw(fonts, 0, 280, "The quick brown fox jumps over the lazy dog. "
+    small.draw(fonts, 0, 350, "The quick brown fox jumps over the lazy dog. "
                "0123456789 !?", scale=3)
-    large.draw(fonts, 0, 330, "Score: 12345  Zumbrina!", (255, 128, 0))
-    large.draw(fonts, 1000, 330, "Game Over", (255, 0, 0))
+    large.draw(fonts, 0, 380, "Score: 12345  Zumbrina!", (255, 128, 0))
+    large.draw(fonts, 1000, 380, "Game Over", (255, 0, 0))
     sheet.add(fonts)
 
     sheet.image().convert("RGB").save(out, format="PNG", compress_level=6)
