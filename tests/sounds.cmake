@@ -1,5 +1,6 @@
 # Checks of the game's generated samples and music (tools/sounds): the files
-# in the build tree, the XM writer's layout, same bytes from every run, and
+# in the build tree, the XM writer's layout, refusal of faulty scores, same
+# bytes from every run, and
 # the song's loop as an independent player (openmpt123) plays it. Allegro's
 # and DUMB's own reading of them is tests/sounds_test.cpp.
 set(VORL_SOUNDS_CHECK ${VORL_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/sounds_check.py)
@@ -10,13 +11,17 @@ add_test(NAME sounds_wav_files
 add_test(NAME sounds_xm_layout
   COMMAND ${VORL_SOUNDS_CHECK} layout ${VORL_PYTHON} ${VORL_SOUNDS_TOOL}
           ${CMAKE_CURRENT_SOURCE_DIR}/sounds)
+add_test(NAME sounds_score_errors
+  COMMAND ${VORL_SOUNDS_CHECK} errors ${VORL_PYTHON} ${VORL_SOUNDS_TOOL}
+          ${CMAKE_CURRENT_SOURCE_DIR}/sounds)
 add_test(NAME sounds_same_bytes
   COMMAND ${VORL_SOUNDS_CHECK} same ${VORL_PYTHON} ${VORL_SOUNDS_TOOL}
           ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/data)
 add_test(NAME sounds_music_loop
   COMMAND ${VORL_SOUNDS_CHECK} loop ${VORL_PYTHON} ${VORL_SOUNDS_TOOL}
           ${CMAKE_SOURCE_DIR}/data/music/beesong.txt ${CMAKE_BINARY_DIR}/data/beesong.xm)
-set_tests_properties(sounds_wav_files sounds_xm_layout sounds_same_bytes sounds_music_loop
+set_tests_properties(sounds_wav_files sounds_xm_layout sounds_score_errors sounds_same_bytes
+  sounds_music_loop
   PROPERTIES TIMEOUT 300)
 
 if(TARGET sounds_test)

@@ -9,6 +9,8 @@
         the XM writer's output for a small score, field by field
     sounds_check.py same PYTHON TOOL_DIR SOURCE_DIR BUILD_DATA_DIR
         two runs of the generator give the same bytes as the build did
+    sounds_check.py errors PYTHON TOOL_DIR FIXTURE_DIR
+        faulty scores are refused, naming the fault, and nothing is written
     sounds_check.py loop PYTHON TOOL_DIR SCORE XM
         the song's length and loop from the score, against an independent
         player (openmpt123) rendering the module once and then twice
@@ -265,6 +267,59 @@ def check_same(python, tool_dir, source, built):
             check(a == c, "%s differs from the build's" % name)
 
 
+# A score that compiles, and changes to it that must each be refused: the
+# line to replace (by its start), its replacement, and the text the error
+# names.
+GOOD_SCORE = """title Faults
+channels 2
+restart 0
+order one
+instrument 1 Tone
+  sample tone.txt
+  envelope 0:64 8:32
+pattern one 4
+00 C-4 01 v40 F05 | E-4 01
+"""
+FAULTS = [
+    ("order", "order one two", "unknown pattern two"),
+    ("restart", "restart 1", "restart position"),
+    ("channels", "channels 33", "1 to 32 channels"),
+    ("00", "00 H-4 01", "not a note"),
+    ("00", "00 C-4 01 v65", "not a volume"),
+    ("00", "00 C-4 01 v40 I00", "not an effect"),
+    ("00", "00 C-4 02", "instrument 2"),
+    ("00", "00 C-4 | C-4 | C-4", "3 cells for 2 channels"),
+    ("00", "04 C-4 01", "row 4 outside the pattern"),
+    ("  envelope", "  envelope 0:64 8:32 4:10", "envelope ticks must rise"),
+    ("  envelope", "  envelope 0:64 8:32 sustain 5", "sustain tick"),
+    ("  sample", "  sample missing.txt", "missing.txt"),
+]
+
+
+def check_errors(python, tool_dir, fixtures):
+    with tempfile.TemporaryDirectory() as tmp:
+        shutil.copy(os.path.join(fixtures, "tone.txt"), tmp)
+        score = os.path.join(tmp, "score.txt")
+        out = os.path.join(tmp, "out.xm")
+        for start, replacement, message in [(None, None, None)] + FAULTS:
+            lines = GOOD_SCORE.splitlines()
+            if start is not None:
+                lines = [replacement if line.startswith(start) else line for line in lines]
+            with open(score, "w") as f:
+                f.write("\n".join(lines) + "\n")
+            result = subprocess.run([python, os.path.join(tool_dir, "sounds.py"),
+                                     "--score", score, "--xm", out],
+                                    capture_output=True, text=True)
+            if start is None:
+                check(result.returncode == 0 and os.path.exists(out),
+                      "the good score is refused: %s" % result.stderr.strip())
+                os.remove(out)
+                continue
+            check(result.returncode == 1 and message in result.stderr,
+                  "%r: exit %d, %r" % (replacement, result.returncode, result.stderr.strip()))
+            check(not os.path.exists(out), "%r: a module was written" % replacement)
+
+
 def render_seconds(xm, repeat, tmp):
     """The length in seconds of openmpt123's render of the module."""
     out = os.path.join(tmp, "render%d.wav" % repeat)
@@ -306,6 +361,8 @@ def main():
         check_layout(*sys.argv[2:])
     elif what == "same" and len(sys.argv) == 6:
         check_same(*sys.argv[2:])
+    elif what == "errors" and len(sys.argv) == 5:
+        check_errors(*sys.argv[2:])
     elif what == "loop" and len(sys.argv) == 6:
         check_loop(*sys.argv[2:])
     else:

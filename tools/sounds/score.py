@@ -23,6 +23,8 @@ import xm
 NOTE_RE = re.compile(r"^([A-G])([-#])([0-7])$")
 SEMITONES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 EFFECTS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+# The effects FastTracker 2 knows, by the letters of EFFECTS.
+VALID_EFFECTS = "0123456789ABCDEFGHKLPRTX"
 VIBRATO_TYPES = {"sine": 0, "square": 1, "ramp-down": 2, "ramp-up": 3}
 
 
@@ -66,7 +68,7 @@ def parse_cell(text):
     effect = parameter = 0
     if words[3] != "...":
         m = re.match(r"^([0-9A-Z])([0-9A-F]{2})$", words[3])
-        if not m:
+        if not m or m.group(1) not in VALID_EFFECTS:
             raise ScoreError("not an effect: %r" % words[3])
         effect = EFFECTS.index(m.group(1))
         parameter = int(m.group(2), 16)
@@ -115,6 +117,8 @@ def parse(path):
                 number_ = int(words[1])
                 if number_ in instruments:
                     raise ScoreError("instrument %d defined twice" % number_)
+                if not 1 <= number_ <= 128 or len(" ".join(words[2:])) > 22:
+                    raise ScoreError("instruments are numbered 1 to 128, named in 22 characters")
                 entry = {"name": " ".join(words[2:]), "volume": 64, "panning": 128,
                          "envelope": [], "sustain": None, "loop": None, "fadeout": 0,
                          "vibrato": (0, 0, 0, 0), "sample": None, "line": number}
@@ -122,6 +126,8 @@ def parse(path):
                 current = ("instrument", entry)
             elif raw[0] not in " \t" and words[0] == "pattern":
                 rows = int(words[2]) if len(words) > 2 else 64
+                if not 1 <= rows <= 256:
+                    raise ScoreError("a pattern has 1 to 256 rows")
                 entry = {"name": words[1], "rows": rows, "cells": {}}
                 patterns.append(entry)
                 current = ("pattern", entry)
@@ -134,6 +140,12 @@ def parse(path):
         except (ScoreError, ValueError, IndexError, synth.RecipeError) as e:
             raise ScoreError("%s:%d: %s\n    %s" % (path, number, e, raw.strip()))
 
+    if len(settings["title"]) > 20:
+        raise ScoreError("%s: the title has more than 20 characters" % path)
+    if not 1 <= settings["channels"] <= 32:
+        raise ScoreError("%s: 1 to 32 channels" % path)
+    if not 1 <= settings["speed"] <= 31 or not 32 <= settings["tempo"] <= 255:
+        raise ScoreError("%s: speed runs from 1 to 31, tempo from 32 to 255" % path)
     module = xm.Module(settings["title"], settings["channels"], settings["speed"],
                        settings["tempo"], settings["restart"])
     score = Score()
@@ -174,7 +186,10 @@ def parse_instrument_line(entry, words):
     if key == "sample":
         entry["sample"] = args[0]
     elif key in ("volume", "panning", "fadeout"):
-        entry[key] = int(args[0])
+        value = int(args[0])
+        if not 0 <= value <= {"volume": 64, "panning": 255, "fadeout": 4095 * 16}[key]:
+            raise ScoreError("%s %d out of range" % (key, value))
+        entry[key] = value
     elif key == "envelope":
         points = []
         i = 0
@@ -264,8 +279,9 @@ def build_instrument(entry, folder, path):
 
 def timing(module):
     """Seconds from the start to each order position, following the speed
-    and tempo effects and pattern breaks (Dxx, to row 0 only) as a player
-    does. Returns (start of each position, length of the whole song)."""
+    and tempo effects, pattern delays and pattern breaks (Dxx, to row 0
+    only) as a player does. Returns (start of each position, length of the
+    whole song)."""
     speed, tempo = module.speed, module.tempo
     clock = 0.0
     starts = []
@@ -287,7 +303,13 @@ def timing(module):
                 elif effect == 0xB:
                     raise ScoreError("position jumps are not supported; the order "
                                      "list and the restart position make the song")
-            clock += speed * 2.5 / tempo
+            repeats = 1
+            for _, _, _, effect, parameter in row:
+                if effect == 0xE and parameter >> 4 == 0xE:
+                    repeats += parameter & 0xF     # pattern delay
+                elif effect == 0xE and parameter >> 4 == 0x6:
+                    raise ScoreError("pattern loops (E6x) are not supported")
+            clock += repeats * speed * 2.5 / tempo
             if broken:
                 break
     return starts, clock

@@ -293,9 +293,9 @@ def oscillate(voice, t, freq, rate):
     if wave == "partials":
         out = np.zeros_like(t)
         for ratio, amplitude, decay in voice.partials:
-            p = np.sin(2 * math.pi * ratio * phase_total)
             if ratio * freq.max() >= rate / 2:
-                continue
+                continue      # it would fold back below the Nyquist frequency
+            p = np.sin(2 * math.pi * ratio * phase_total)
             if decay > 0:
                 p *= np.exp(-t / decay)
             out += amplitude * p
