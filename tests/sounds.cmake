@@ -1,8 +1,8 @@
 # Checks of the game's generated samples and music (tools/sounds): the files
-# in the build tree, the XM writer's layout, refusal of faulty scores, same
-# bytes from every run, and
-# the song's loop as an independent player (openmpt123) plays it. Allegro's
-# and DUMB's own reading of them is tests/sounds_test.cpp.
+# in the build tree, the XM writer's layout, refusal of faulty scores, the
+# same bytes from every run, and the song's loop as an independent player
+# (openmpt123) plays it. Allegro's and DUMB's own reading of them is
+# tests/sounds_test.cpp.
 set(VORL_SOUNDS_CHECK ${VORL_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/sounds_check.py)
 set(VORL_SOUNDS_TOOL ${CMAKE_SOURCE_DIR}/tools/sounds)
 
