@@ -65,8 +65,9 @@ static char input_path[64];
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // The log is written for every directory line; keep it out of the way.
-    vorl_log_set_name("/dev/null");
+    // The log is written for every directory line: a file that cannot be
+    // opened drops each message at once, which keeps the fuzzer fast.
+    vorl_log_set_name("/nonexistent-folder/datafile-fuzz.log");
     // The input lives in memory but has a path, as the openers want one.
     input_fd = memfd_create("archive", 0);
     if (input_fd < 0) {
