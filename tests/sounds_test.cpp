@@ -131,7 +131,8 @@ TEST(Sounds, DumbPlaysTheMusicWithoutClipping)
 }
 
 // DUMB loops where the score says: first after the whole song, then again
-// after the part from the restart position.
+// after the part from the restart position; and after the loop the music
+// goes on just as it did when it first reached the restart position.
 TEST(Sounds, DumbLoopsAtTheRestartPosition)
 {
     SongTiming timing = score_timing();
@@ -142,4 +143,26 @@ TEST(Sounds, DumbLoopsAtTheRestartPosition)
     // The loop is noticed within one chunk of 32 frames.
     EXPECT_NEAR(render.loops[0] / (double)rate, timing.song, 0.02);
     EXPECT_NEAR((render.loops[1] - render.loops[0]) / (double)rate, timing.loop, 0.02);
+
+    // Two seconds, from one second after the loop (when the notes of the
+    // song's end have died away), against the same stretch after the
+    // restart position in the first pass. DUMB's rounding of tick lengths
+    // may shift them against each other by a few milliseconds.
+    const long restart = std::lround((timing.song - timing.loop) * rate);
+    const long after = render.loops[0];
+    const long skip = rate, span = 2 * rate, reach = rate / 100;
+    ASSERT_LT(after + skip + span, (long)render.pcm.size());
+    double best = -1;
+    for (long lag = -reach; lag <= reach; lag++) {
+        double xy = 0, xx = 0, yy = 0;
+        for (long i = 0; i < span; i++) {
+            double x = render.pcm[after + skip + i];
+            double y = render.pcm[restart + skip + lag + i];
+            xy += x * y;
+            xx += x * x;
+            yy += y * y;
+        }
+        best = std::max(best, xy / std::sqrt(xx * yy));
+    }
+    EXPECT_GT(best, 0.95);
 }
