@@ -60,8 +60,8 @@ def cloud(ctx, x, y, s, shade):
     ctx.set_source(g)
     ctx.fill()
     ctx.new_path()
-    ctx.move_to(x - 70 * s, y + 18 * s - 1)
-    ctx.line_to(x + 70 * s, y + 18 * s - 1)
+    ctx.move_to(x - 56 * s, y + 18 * s - 1)
+    ctx.line_to(x + 68 * s, y + 18 * s - 1)
     ctx.set_source_rgba(*shade, 0.9)
     ctx.set_line_width(3.0 * s)
     ctx.stroke()
@@ -125,11 +125,11 @@ def background(_index):
                 ctx.fill()
 
     # clouds: large and bright up high, smaller and paler lower down
-    for k in range(22):
-        cx = float(k * SKY_W / 22 + rng.uniform(-60, 60))
-        cy = float(rng.uniform(50, 280))
-        s = float(1.35 - (cy - 50) / 230 * 0.75 + rng.uniform(-0.1, 0.15))
-        shade = mix(hexrgb("#a9c8ea"), hexrgb("#dbeaf8"), (cy - 50) / 230)
+    for k in range(16):
+        cx = float(k * SKY_W / 16 + rng.uniform(-40, 40))
+        cy = float(rng.uniform(80, 290))
+        s = float(1.3 - (cy - 80) / 210 * 0.7 + rng.uniform(-0.1, 0.1))
+        shade = mix(hexrgb("#a9c8ea"), hexrgb("#dbeaf8"), (cy - 80) / 210)
         for dx in (-SKY_W, 0, SKY_W):
             if -200 < cx + dx < SKY_W + 200:
                 cloud(ctx, cx + dx, cy, s, shade)
