@@ -17,6 +17,15 @@ sox "$out/beesong.wav" -n spectrogram -x 1600 -y 400 -z 90 -t "beesong.xm (DUMB,
 sox "$out/beesong.wav" -n trim 0 60 spectrogram -x 1600 -y 400 -z 90 \
     -t "beesong.xm, first minute" -o "$out/beesong-first-minute.png"
 
+# The same module through an independent player, in stereo, for comparison.
+if command -v openmpt123 >/dev/null; then
+    cp "$data/beesong.xm" "$out/beesong-openmpt.xm"
+    openmpt123 --quiet --render --force --no-float --samplerate 48000 \
+        --output-type wav "$out/beesong-openmpt.xm" >/dev/null
+    mv "$out/beesong-openmpt.xm.wav" "$out/beesong-openmpt.wav"
+    rm "$out/beesong-openmpt.xm"
+fi
+
 for wav in "$data"/*.wav; do
     name=$(basename "$wav" .wav)
     cp "$wav" "$out/$name.wav"
