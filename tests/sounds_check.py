@@ -17,6 +17,7 @@
 Prints "N passed, N failed" and exits non-zero on any failure.
 """
 
+import math
 import os
 import shutil
 import struct
@@ -83,7 +84,6 @@ def read_wav(path):
 
 
 def check_wavs(folder):
-    import math
     for name, shortest, longest in SAMPLES:
         path = os.path.join(folder, name + ".wav")
         try:

@@ -214,6 +214,8 @@ def parse_instrument_line(entry, words):
         entry["envelope"] = points
     elif key == "vibrato":
         # vibrato TYPE SWEEP DEPTH RATE
+        if args[0] not in VIBRATO_TYPES:
+            raise ScoreError("vibrato types: %s" % ", ".join(VIBRATO_TYPES))
         entry["vibrato"] = (VIBRATO_TYPES[args[0]], int(args[1]), int(args[2]), int(args[3]))
     else:
         raise ScoreError("unknown instrument setting %r" % key)
