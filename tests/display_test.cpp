@@ -216,6 +216,7 @@ TEST_F(OpenGL, SecondDisplayStacksOnTheFirst)
     EXPECT_EQ(vorl_display_get(), display);
     vorl_display_unset();
     EXPECT_EQ(vorl_display_get(), nullptr); // empty stack: none active
+    vorl_display_del(display);
 }
 
 // The image display, drawing with the software operations into a bitmap.
@@ -232,6 +233,11 @@ protected:
         clear_to_color(bitmap, makeacol32(0, 0, 0, 0));
         image = vorl_display_new_image();
         image->bitmap = image->memory_bitmap = bitmap;
+    }
+    void TearDown() override
+    {
+        vorl_display_del_image(image);
+        destroy_bitmap(bitmap);
     }
     VorlImage *image;
     BITMAP *bitmap;
@@ -274,6 +280,8 @@ TEST_F(ImageDisplay, ReusedForTheNextImage)
     vorl_plot(3, 4);
     vorl_unset_image_display();
     EXPECT_EQ(getpixel(other->memory_bitmap, 3, 4), makeacol32(0, 255, 0, 255));
+    destroy_bitmap(other->memory_bitmap);
+    vorl_display_del_image(other);
 }
 
 TEST_F(ImageDisplay, NestingIsFatal)

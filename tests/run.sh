@@ -14,9 +14,14 @@ cmake -S . -B "$build_asan" -DVORL_WERROR=ON -DVORL_SANITIZE=ON -DVORL_BENCH=OFF
       -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build_asan" -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+asan_dir=$(cd "$build_asan" && pwd)
+sanitizer_env=(
+    "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"
+    "LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    # Shared modules stay loaded to the end (tests/support/keep_modules.c).
+    "LD_PRELOAD=$asan_dir/tests/libvorl_keep_modules.so"
+)
 
 ./tests/with-x.sh bash -c '
     set -u
@@ -24,6 +29,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     echo "== tests: $1"
     ctest --test-dir "$1" --output-on-failure -j 2 || status=1
     echo "== tests under sanitizers: $2"
-    ctest --test-dir "$2" --output-on-failure -j 2 || status=1
+    env "${@:3}" ctest --test-dir "$2" --output-on-failure -j 2 || status=1
     exit $status
-' run "$build" "$build_asan"
+' run "$build" "$build_asan" "${sanitizer_env[@]}"

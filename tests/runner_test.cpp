@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ static VorlRunner *full(const char *name)
     return vorl_runner_new(name, on_init, on_enter, on_tick, on_draw, on_leave, on_destroy);
 }
 
+// Runners live until the process ends; tests release the ones they made.
+static void drop(VorlRunner *runner)
+{
+    free(runner->name);
+    free(runner);
+}
+
 using Calls = std::vector<std::string>;
 
 TEST(Runner, NewRunnerIsACopyNotYetInitialised)
@@ -39,12 +47,14 @@ TEST(Runner, NewRunnerIsACopyNotYetInitialised)
     name[0] = 'X';
     EXPECT_STREQ(runner->name, "menu");
     EXPECT_EQ(runner->initialized, 0);
+    drop(runner);
 
     VorlRunner embedded = {};
     embedded.initialized = 1;
     vorl_runner_init(&embedded, "game", nullptr, nullptr, on_tick, nullptr, nullptr, nullptr);
     EXPECT_EQ(embedded.initialized, 1);
     EXPECT_EQ(embedded.tick, on_tick);
+    free(embedded.name);
 }
 
 TEST(Runner, FirstActivationInitsThenEntersLaterOnlyEnters)
@@ -60,6 +70,8 @@ TEST(Runner, FirstActivationInitsThenEntersLaterOnlyEnters)
     EXPECT_EQ(calls, (Calls{"a.init", "a.enter", "a.tick", "a.draw", "a.leave", "b.init", "b.enter",
                             "b.leave", "a.enter", "a.leave", "a.enter"}));
     vorl_runner_switch_active(nullptr);
+    drop(a);
+    drop(b);
 }
 
 TEST(Runner, AbsentCallbacksAreSkipped)
@@ -73,6 +85,7 @@ TEST(Runner, AbsentCallbacksAreSkipped)
     vorl_runner_tick_active(); // none active: nothing
     EXPECT_EQ(calls, (Calls{"bare.tick", "bare.draw"}));
     EXPECT_EQ(vorl_runner_get_active(), nullptr);
+    drop(bare);
 }
 
 TEST(Runner, InitThatSwitchesEntersTheNewRunnerTwice)
@@ -85,6 +98,8 @@ TEST(Runner, InitThatSwitchesEntersTheNewRunnerTwice)
     EXPECT_EQ(vorl_runner_get_active(), second_runner);
     EXPECT_EQ(first->initialized, 1);
     vorl_runner_switch_active(nullptr);
+    drop(first);
+    drop(second_runner);
 }
 
 TEST(Runner, DestroyAllCallsEveryRegisteredRunnerInOrder)
@@ -99,4 +114,5 @@ TEST(Runner, DestroyAllCallsEveryRegisteredRunnerInOrder)
     vorl_runner_switch_active(nullptr);
     vorl_runner_destroy_all();
     EXPECT_EQ(calls, (Calls{"c.leave", "b.destroy", "a.destroy", "b.destroy"}));
+    drop(unregistered);
 }

@@ -38,7 +38,9 @@ export XAUTHORITY="$HOME/.Xauthority"
 touch "$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add ":$display" . "$(mcookie)"
 
-Xvfb ":$display" -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp \
+# -noreset: otherwise the server resets whenever its last client leaves, and a
+# program connecting in that moment fails to open the display.
+Xvfb ":$display" -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp -noreset \
     >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display"

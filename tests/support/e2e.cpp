@@ -157,7 +157,7 @@ static bool start_x_server(Program &program, const std::string &workdir)
         program.display = ":" + std::to_string(n);
         run("xauth -q -f " + quote(program.xauthority) + " add " + program.display + " . " + cookie);
         program.xvfb_pid = spawn({"Xvfb", program.display, "-screen", "0", "1024x768x24", "-auth",
-                                  program.xauthority, "-nolisten", "tcp"},
+                                  program.xauthority, "-nolisten", "tcp", "-noreset"},
                                  {}, "", "/dev/null", workdir + "/xvfb.log");
         for (double end = now() + 10; now() < end;) {
             if (reap(program.xvfb_pid, nullptr, false))
