@@ -220,6 +220,7 @@ TEST_F(SoundLoad, FromTheArchiveInMemory)
         differ += data[i] != (uint16_t)(expected.samples[i] ^ 0x8000);
     EXPECT_EQ(differ, 0u);
     destroy_sample(sample);
+    vorl_datafile_close(archive);
 }
 
 TEST_F(SoundLoad, FallsBackToTheDisk)
