@@ -4,8 +4,10 @@
 # The X server is an Xvfb of 1024 x 768 x 24 on a display number nobody uses,
 # guarded by a fresh authority cookie. HOME is a new temporary folder whose
 # .asoundrc routes ALSA's default device into a file, so that tests can read
-# back every sound the program played: VORL_AUDIO_CAPTURE names that file
-# (raw samples in the format the player opened the device with).
+# back every sound the program played: VORL_AUDIO_CAPTURE names that file, a
+# WAV of signed 16-bit samples at the rate and channel count the player chose
+# (Allegro opens 44100 Hz stereo). Tests that must not mix their sound with
+# others' make a capture of their own (tests/support/audio.h).
 # Everything started here is stopped and removed on the way out, also when
 # the command fails or the script is interrupted.
 set -u
@@ -54,10 +56,17 @@ xdpyinfo >/dev/null 2>&1 || { echo "with-x: Xvfb did not come up" >&2; exit 1; }
 export VORL_AUDIO_CAPTURE="$scratch/audio.raw"
 cat >"$HOME/.asoundrc" <<ASOUND
 pcm.!default {
+    type plug
+    slave {
+        pcm "vorl_capture"
+        format S16_LE
+    }
+}
+pcm.vorl_capture {
     type file
     slave.pcm "null"
     file "$VORL_AUDIO_CAPTURE"
-    format "raw"
+    format "wav"
 }
 ASOUND
 
