@@ -8,6 +8,35 @@
 
 #include <cstdint>
 
+#ifndef ALLEGRO_LITTLE_ENDIAN
+#error "the pixel sums read 32-bit pixels byte by byte, lowest byte first"
+#endif
+
+// The byte sums of one row of 32-bit or 24-bit pixels, by byte position.
+static void pixels_sum_row(const uint8_t *row, int w, int bytes_per_pixel, uint64_t sums[4])
+{
+    // A row's sums fit 32 bits for any width below 16 million pixels.
+    uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    if (bytes_per_pixel == 4) {
+        for (int x = 0; x < w; x++, row += 4) {
+            s0 += row[0];
+            s1 += row[1];
+            s2 += row[2];
+            s3 += row[3];
+        }
+    } else {
+        for (int x = 0; x < w; x++, row += 3) {
+            s0 += row[0];
+            s1 += row[1];
+            s2 += row[2];
+        }
+    }
+    sums[0] += s0;
+    sums[1] += s1;
+    sums[2] += s2;
+    sums[3] += s3;
+}
+
 int vorl_image_color_stats(VorlImage *image, float *r, float *g, float *b, float *a)
 {
     BITMAP *pixels = image->memory_bitmap;
@@ -15,32 +44,27 @@ int vorl_image_color_stats(VorlImage *image, float *r, float *g, float *b, float
     int w = MIN(image->bitmap->w, pixels->w);
     int h = MIN(image->bitmap->h, pixels->h);
     int depth = bitmap_color_depth(pixels);
-    // Whole channel values are summed exactly and divided by 255 once.
-    uint64_t sum_r = 0, sum_g = 0, sum_b = 0, sum_a = 0;
-    auto add = [&](uint32_t c) {
-        sum_r += (c >> _rgb_r_shift_32) & 0xff;
-        sum_g += (c >> _rgb_g_shift_32) & 0xff;
-        sum_b += (c >> _rgb_b_shift_32) & 0xff;
-        sum_a += (c >> _rgb_a_shift_32) & 0xff;
-    };
-    for (int y = 0; y < h; y++) {
-        if (is_memory_bitmap(pixels) && depth == 32) {
-            const uint32_t *row = (const uint32_t *)pixels->line[y];
-            for (int x = 0; x < w; x++)
-                add(row[x]);
-        } else if (is_memory_bitmap(pixels) && depth == 24) {
-            const uint8_t *row = pixels->line[y];
-            for (int x = 0; x < w; x++, row += 3)
-                add(row[0] | (row[1] << 8) | (row[2] << 16));
-        } else {
-            for (int x = 0; x < w; x++)
-                add((uint32_t)getpixel(pixels, x, y));
-        }
+    // Channels sit where the 32-bit pixel format's shifts put them; whole
+    // values are summed exactly and divided by 255 once. Pixels of 24 bits
+    // are read as the low three bytes of a 32-bit one (alpha 0).
+    uint64_t sums[4] = {0, 0, 0, 0};
+    if (is_memory_bitmap(pixels) && (depth == 32 || depth == 24)) {
+        // Little-endian pixels: byte k holds the bits from 8 k.
+        for (int y = 0; y < h; y++)
+            pixels_sum_row(pixels->line[y], w, depth / 8, sums);
+    } else {
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                uint32_t c = (uint32_t)getpixel(pixels, x, y);
+                for (int k = 0; k < 4; k++)
+                    sums[k] += (c >> (8 * k)) & 0xff;
+            }
     }
-    *r = (float)(sum_r / 255.0);
-    *g = (float)(sum_g / 255.0);
-    *b = (float)(sum_b / 255.0);
-    *a = (float)(sum_a / 255.0);
+    // The shifts are multiples of 8 below 32.
+    *r = (float)(sums[(_rgb_r_shift_32 / 8) & 3] / 255.0);
+    *g = (float)(sums[(_rgb_g_shift_32 / 8) & 3] / 255.0);
+    *b = (float)(sums[(_rgb_b_shift_32 / 8) & 3] / 255.0);
+    *a = (float)(sums[(_rgb_a_shift_32 / 8) & 3] / 255.0);
     return w * h;
 }
 
