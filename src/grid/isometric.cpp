@@ -62,14 +62,20 @@ static void isometric_draw(VorlGrid *grid, VorlView *view)
 
     int col0, row0;
     bool general = false;
+    // Right of the lower-right edge the view shows nothing of the map. On a
+    // map with fewer columns than rows that edge reaches left of x = 0, so
+    // this holds whatever the sign of X (tested for X >= 0 only, the walk
+    // would start from a cell outside the map and draw cells that are not
+    // there).
+    bool right_of_lower_right = (float)columns * hh <= Y &&
+                                -(Y - (float)(columns + rows) * hh) * hw < (X - (float)(columns - rows) * hw) * hh;
     if ((float)rows * hh <= Y && (X - (float)(columns - rows) * hw) * hh < (Y - (float)(columns + rows) * hh) * hw) {
         // Left of the lower-left edge.
         row0 = rows - 1;
         col0 = vorl_cell_trunc((Y - (float)rows * hh) / hh);
+    } else if (right_of_lower_right) {
+        return;
     } else if (X >= 0) {
-        if ((float)columns * hh <= Y &&
-            -(Y - (float)(columns + rows) * hh) * hw < (X - (float)(columns - rows) * hw) * hh)
-            return; // right of the lower-right edge
         if (Y < (float)columns * hh && Y * hw < X * hh) {
             // Above the upper-right edge.
             col0 = vorl_cell_trunc(X / hw);
@@ -143,17 +149,17 @@ static void isometric_wrap_draw(VorlGrid *grid, VorlView *view)
     const float X = view->scroll_x, Y = view->scroll_y;
     if (!std::isfinite(X) || !std::isfinite(Y))
         return;
-    float a = X / grid->cell_width, b = Y / grid->cell_height;
-    int col0 = wrap(vorl_cell_trunc(floorf(a + b)), columns);
-    int row0 = wrap(vorl_cell_trunc(floorf(b - a)), rows);
-
-    // The start cell's top vertex, brought near the view's corner by whole
-    // repeats of the map.
-    const int repeat_w = (columns * grid->cell_width) / 2, repeat_h = (rows * grid->cell_height) / 2;
-    float px = (float)(col0 - row0) * hw - X;
-    float py = (float)(col0 + row0) * hh - Y;
-    px -= (1 + floorf(px / repeat_w - 0.5f)) * repeat_w;
-    py -= (1 + floorf(py / repeat_h - 0.5f)) * repeat_h;
+    // The cell under the view's corner, unwrapped, and its top vertex. The
+    // map repeats along its two diamond edges, so the vertex of the
+    // unwrapped cell is where its wrapped number belongs. (Moving the
+    // vertex by whole map widths and heights separately would leave the
+    // diamonds' lattice by half a cell on maps of fewer than four rows,
+    // drawing wrong cells and leaving gaps.)
+    double a = (double)X / grid->cell_width, b = (double)Y / grid->cell_height;
+    int corner_col = vorl_cell_trunc(floor(a + b)), corner_row = vorl_cell_trunc(floor(b - a));
+    int col0 = wrap(corner_col, columns), row0 = wrap(corner_row, rows);
+    float px = (float)((double)(corner_col - corner_row) * hw - X);
+    float py = (float)((double)(corner_col + corner_row) * hh - Y);
     // Positions too far out for a float to step through cell by cell.
     if (!(fabsf(px) < (1 << 22) && fabsf(py) < (1 << 22)))
         return;
