@@ -449,3 +449,57 @@ TEST_F(SoftwareImages, ScaledAndTurnedLikeAllegroDoes)
     EXPECT_EQ(rgb_at(out, 100, 100), 0u);
     EXPECT_EQ(rgb_at(image->bitmap, 0, 0), 0u) << "grab copied the canvas";
 }
+
+TEST_F(GLTest, DeletedUnderAnotherKindOfDisplayAnImageStillLeavesTheList)
+{
+    VorlImage *image = vorl_image_new(4, 4);
+    unsigned int texture = image->texture;
+    int listed = fixture::list_count(vorl_image_allegrogl_list());
+    VorlDisplay *software = vorl_display_new(320, 200, 32, 0, VORL_WINDOWED); // never opened
+    vorl_image_del(image);
+    EXPECT_EQ(fixture::list_count(vorl_image_allegrogl_list()), listed - 1);
+    EXPECT_FALSE(glIsTexture(texture));
+    vorl_display_del(software);
+    ASSERT_EQ(vorl_display_get(), display);
+    // The next mode switch finds only live images.
+    vorl_display_toggle_fullscreen();
+    vorl_display_toggle_fullscreen();
+    EXPECT_EQ(fixture::log_count("Re-uploading all textures..\n"), 2);
+}
+
+// A software display really opened, in 16 bits, so that pictures are drawn
+// through a copy in the screen's depth.
+TEST(SoftwareScreen, PrepareRefreshesTheScreenDepthCopy)
+{
+    vorl_init();
+    vorl_set_display_parameters(320, 200, 16, 0, VORL_WINDOWED);
+    ASSERT_EQ(install_timer(), 0);
+    vorl_display_init();
+    vorl_font_init();
+    vorl_image_init();
+    vorl_display_new(320, 200, 16, 0, VORL_WINDOWED);
+    vorl_display_apply();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(bitmap_color_depth(screen), 16);
+
+    write_picture("blue.png", 8, 8, [](int, int) { return solid(0, 0, 255); });
+    VorlImage *image = vorl_image_load("blue.png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(bitmap_color_depth(image->memory_bitmap), 32);
+    ASSERT_NE(image->bitmap, image->memory_bitmap);
+    EXPECT_EQ(bitmap_color_depth(image->bitmap), 16);
+    EXPECT_EQ(getpixel(image->bitmap, 3, 3), makecol16(0, 0, 255));
+
+    // Pixels changed in the memory bitmap reach the copy on the next prepare.
+    clear_to_color(image->memory_bitmap, makeacol32(255, 0, 0, 255));
+    vorl_image_prepare(image);
+    EXPECT_EQ(getpixel(image->bitmap, 3, 3), makecol16(255, 0, 0));
+
+    // Drawn into the back buffer at its place.
+    VorlDisplayAllegro *d = (VorlDisplayAllegro *)vorl_display_get();
+    clear_to_color(d->target, 0);
+    vorl_image_draw(image, 10, 20);
+    EXPECT_EQ(getpixel(d->target, 10, 20), makecol16(255, 0, 0));
+    EXPECT_EQ(getpixel(d->target, 18, 20), 0);
+    vorl_image_del(image);
+}

@@ -156,6 +156,12 @@ VorlImage *vorl_image_allegrogl_new_record(void)
 
 void vorl_image_allegrogl_del_record(VorlImage *image)
 {
+    // Released while a display of the other kind is active: that kind
+    // knows its own record.
+    if (image->ops != &allegrogl_ops) {
+        vorl_image_allegro_del_record(image);
+        return;
+    }
     // A sub-image's texture is its parent's.
     if (image->texture && !(image->flags & VORL_IMAGE_SUB)) {
         GLuint texture = image->texture;

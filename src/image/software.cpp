@@ -105,6 +105,13 @@ VorlImage *vorl_image_allegro_new_record(void)
 
 void vorl_image_allegro_del_record(VorlImage *image)
 {
+    // An OpenGL record must leave the list of OpenGL images (the next mode
+    // switch would visit it) and take its texture along, whichever display
+    // is active when it goes.
+    if (image->ops != &allegro_ops) {
+        vorl_image_allegrogl_del_record(image);
+        return;
+    }
     free(image);
 }
 
