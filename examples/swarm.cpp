@@ -65,6 +65,7 @@ struct SwarmInsect {
     int age;
 };
 
+static VorlArray *sky_slices, *hill_tiles; // kept, like every picture, for the whole run
 static VorlWorld *world;
 static VorlLayer *sky, *hills, *ground, *main_layer, *foreground;
 static VorlView *camera;
@@ -113,16 +114,16 @@ static SwarmInsect *swarm_insect_new(SwarmKind *kind, int index, VorlGrid *grid,
 // half its speed up and down, the grass tufts faster than the camera.
 static void swarm_build_scenery(void)
 {
-    VorlArray *slices = vorl_image_load_split("data/background.jpg", 0, 0, 512, 512, 0, 0, 8, 1);
-    VorlArray *hill_tiles = vorl_image_load_split("data/backgrass_01.png", 0, 0, 256, 256, 0, 0, 8, 1);
+    sky_slices = vorl_image_load_split("data/background.jpg", 0, 0, 512, 512, 0, 0, 8, 1);
+    hill_tiles = vorl_image_load_split("data/backgrass_01.png", 0, 0, 256, 256, 0, 0, 8, 1);
     VorlImage *earth = vorl_image_load("data/backearth.png");
     const int width = COLUMNS * CELL;
 
     VorlGrid *sky_map = vorl_tilemap_new(512, 512, width / 512 + 1, 1);
     VorlGrid *hill_map = vorl_tilemap_new(256, 256, width / 256 + 1, 1);
     VorlGrid *ground_map = vorl_tilemap_new(1024, 128, width / 1024 + 1, 1);
-    for (int i = 0; slices && i < sky_map->columns; i++)
-        vorl_tilemap_set(sky_map, i, 0, (VorlImage *)vorl_array_get_nth(slices, (i + 7) % slices->count));
+    for (int i = 0; sky_slices && i < sky_map->columns; i++)
+        vorl_tilemap_set(sky_map, i, 0, (VorlImage *)vorl_array_get_nth(sky_slices, (i + 7) % sky_slices->count));
     for (int i = 0; hill_tiles && i < hill_map->columns; i++)
         vorl_tilemap_set(hill_map, i, 0, (VorlImage *)vorl_array_get_nth(hill_tiles, i % hill_tiles->count));
     for (int i = 0; earth && i < ground_map->columns; i++)
