@@ -302,7 +302,8 @@ TEST_F(Masks, RandomPicturesAgreeWithThePerPixelComparison)
     std::mt19937 random(8);
     for (int round = 0; round < 40; round++) {
         auto make = [&]() {
-            int w = 1 + random() % 100, h = 1 + random() % 40;
+            // Up to 200 wide: overlaps of one to seven words.
+            int w = 1 + random() % 200, h = 1 + random() % 40;
             std::vector<std::pair<int, int>> opaque;
             int n = 1 + random() % 12;
             for (int i = 0; i < n; i++)
@@ -317,7 +318,7 @@ TEST_F(Masks, RandomPicturesAgreeWithThePerPixelComparison)
         Opaque pa(a), pb(b);
         int hits = 0;
         for (int dy = -45; dy <= 45; dy++)
-            for (int dx = -105; dx <= 105; dx++) {
+            for (int dx = -205; dx <= 205; dx++) {
                 int want = overlaps_per_pixel(pa, 300, 200, pb, 300 + dx, 200 + dy);
                 hits += want;
                 ASSERT_EQ(vorl_image_overlaps(a, 300, 200, 0, b, 300 + dx, 200 + dy, 0), want)

@@ -184,7 +184,9 @@ TEST_F(Sprites, AnimationTypesBuildTheMaskOfTheirImageOnce)
 TEST_F(Sprites, AnAnimatedSpriteCollidesWithTheShapeOfItsTypesImage)
 {
     // Frame 0: a 4 x 4 square in the middle; frame 5: all of the 32 x 32.
-    auto square = [](int x, int y) { return x >= 14 && x < 18 && y >= 14 && y < 18 ? solid(255, 0, 0) : solid(0, 0, 0, 0); };
+    auto square = [](int x, int y) {
+        return x >= 14 && x < 18 && y >= 14 && y < 18 ? solid(255, 0, 0) : solid(0, 0, 0, 0);
+    };
     auto full = [](int, int) { return solid(0, 255, 0); };
     VorlAnimation *frames = animation({picture(32, 32, 16, 16, square), picture(32, 32, 16, 16, full),
                                        picture(32, 32, 16, 16, full), picture(32, 32, 16, 16, full),

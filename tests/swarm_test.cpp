@@ -121,7 +121,8 @@ struct Checked {
 
 bool near(int got, int r, int g, int b)
 {
-    return abs(((got >> 16) & 0xff) - r) <= 3 && abs(((got >> 8) & 0xff) - g) <= 3 && abs((got & 0xff) - b) <= 3;
+    return abs(((got >> 16) & 0xff) - r) <= 3 && abs(((got >> 8) & 0xff) - g) <= 3 &&
+           abs((got & 0xff) - b) <= 3;
 }
 
 // Looks at up to four opaque pixels of every insect that nothing else
@@ -162,7 +163,8 @@ Checked check(const e2e::Image &shot, const Listing &listing, Frames &frames)
                 for (int dv = -1; dv <= 1 && !ok; dv++)
                     for (int du = -1; du <= 1 && !ok; du++) {
                         int n = getpixel(frame, u + du, v + dv);
-                        ok = near(got, getr32(n), (int)lroundf(getg32(n) * tint), (int)lroundf(getb32(n) * tint));
+                        ok = near(got, getr32(n), (int)lroundf(getg32(n) * tint),
+                                  (int)lroundf(getb32(n) * tint));
                     }
                 probes++;
                 matches += ok;
@@ -231,7 +233,8 @@ TEST(Swarm, TintsTheInsectsThatTouchWhereItSaysTheyAre)
         shot = e2e::screenshot(program);
         listing = parse(e2e::read_file(cwd() + "/swarm.txt"));
         checked = check(shot, listing, frames);
-        fprintf(stderr, "attempt %d: %zu listed, %d tinted, %d plain, %d wrong\n", attempt, listing.sprites.size(), checked.tinted, checked.plain, checked.wrong);
+        fprintf(stderr, "attempt %d: %zu listed, %d tinted, %d plain, %d wrong\n", attempt,
+                listing.sprites.size(), checked.tinted, checked.plain, checked.wrong);
         EXPECT_EQ(checked.wrong, 0) << checked.report;
         if (checked.tinted >= 2 && checked.plain >= 2)
             break;

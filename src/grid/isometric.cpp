@@ -69,7 +69,8 @@ static void isometric_draw(VorlGrid *grid, VorlView *view)
     // there).
     bool right_of_lower_right = (float)columns * hh <= Y &&
                                 -(Y - (float)(columns + rows) * hh) * hw < (X - (float)(columns - rows) * hw) * hh;
-    if ((float)rows * hh <= Y && (X - (float)(columns - rows) * hw) * hh < (Y - (float)(columns + rows) * hh) * hw) {
+    if ((float)rows * hh <= Y &&
+        (X - (float)(columns - rows) * hw) * hh < (Y - (float)(columns + rows) * hh) * hw) {
         // Left of the lower-left edge.
         row0 = rows - 1;
         col0 = vorl_cell_trunc((Y - (float)rows * hh) / hh);

@@ -14,14 +14,16 @@
 #undef None
 #undef Bool
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 // Positions far outside any world are held here before they become ints, so
 // that no float is converted out of the int range.
 static const double MASK_COORDINATE_LIMIT = 1 << 28;
 
-static int mask_trunc(double v)
+static inline int mask_trunc(double v)
 {
     if (v > MASK_COORDINATE_LIMIT)
         v = MASK_COORDINATE_LIMIT;
@@ -35,10 +37,11 @@ void vorl_rotated_bounding_box(float x1, float y1, float x2, float y2, float ang
 {
     // A point (px, py) turns to (px cos + py sin, py cos - px sin); each
     // quadrant takes the corners that give the extremes.
-    float c = cosf(angle), s = sinf(angle);
-    if (angle == 0) {
-        c = 1;
-        s = 0;
+    // Unturned (every test with single-rotation masks): no trigonometry.
+    float c = 1, s = 0;
+    if (angle != 0) {
+        c = cosf(angle);
+        s = sinf(angle);
     }
     if (angle < M_PI / 2) {
         *left = x1 * c + y1 * s;
@@ -163,9 +166,13 @@ void vorl_mask_del(VorlMask *mask)
 }
 
 // Which pre-rotated bit array stands for an angle, and the angle it holds.
-static int mask_rotation_index(const VorlMask *mask, float angle, float *turn)
+static inline int mask_rotation_index(const VorlMask *mask, float angle, float *turn)
 {
     int n = mask->rotations;
+    if (n == 1) {
+        *turn = 0;
+        return 0;
+    }
     float t = (float)(n * (double)angle / (2 * M_PI));
     double rounded = t > 0 ? trunc(t + 0.5) : trunc(t - 0.5);
     if (!std::isfinite(rounded))
@@ -183,16 +190,25 @@ struct MaskPlacement {
     const VorlMaskBits *bits;
 };
 
-static void mask_place(const VorlImage *image, float px, float py, float angle, MaskPlacement *place)
+static inline void mask_place(const VorlImage *image, float px, float py, float angle, MaskPlacement *place)
 {
     const VorlMask *mask = image->mask;
     float turn;
     int index = mask_rotation_index(mask, angle, &turn);
     float ox = (float)(int)(mask->x - image->x_offset);
     float oy = (float)(int)(mask->y - image->y_offset);
+    place->bits = mask->bit_arrays[index];
+    if (turn == 0) {
+        // Unturned, the box is the mask's own rectangle, and the bit array
+        // has exactly its size.
+        place->x = mask_trunc(px + ox);
+        place->y = mask_trunc(py + oy);
+        place->w = mask->width;
+        place->h = mask->height;
+        return;
+    }
     float l, t, r, b;
     vorl_rotated_bounding_box(ox, oy, ox + mask->width, oy + mask->height, turn, &l, &t, &r, &b);
-    place->bits = mask->bit_arrays[index];
     place->x = mask_trunc(px + l);
     place->y = mask_trunc(py + t);
     place->w = mask_trunc(r - l);
@@ -204,6 +220,48 @@ static void mask_place(const VorlImage *image, float px, float py, float angle, 
         place->w = stored_width;
     if (place->h > place->bits->rows)
         place->h = place->bits->rows;
+}
+
+// Whether word n of a right mask's row shares a bit with the 32 pixels of
+// the left mask's row that lie under it: words n and n + 1 of the left row
+// (the guard word keeps n + 1 inside the row), read as one 64-bit
+// little-endian value and shifted.
+static_assert(std::endian::native == std::endian::little, "mask words are read in pairs as little-endian");
+
+static inline uint32_t mask_word(const uint32_t *left, const uint32_t *right, int n, int shift)
+{
+    uint64_t pair;
+    memcpy(&pair, left + n, sizeof pair);
+    return right[n] & (uint32_t)(pair >> shift);
+}
+
+static inline bool mask_row(const uint32_t *left, const uint32_t *right, int words, int shift)
+{
+    uint32_t common = 0;
+    for (int n = 0; n < words; n++)
+        common |= mask_word(left, right, n, shift);
+    return common != 0;
+}
+
+// The rows of an overlap a few words wide, with the width known to the
+// compiler, two rows to a test (the answer is the same whichever common
+// pixel is met first).
+template <int WORDS>
+static int mask_rows(const uint32_t *left, int left_words, const uint32_t *right, int right_words, int rows,
+                     int shift)
+{
+    int r = 0;
+    for (; r + 1 < rows; r += 2) {
+        uint32_t common = 0;
+        for (int n = 0; n < WORDS; n++)
+            common |= mask_word(left, right, n, shift) |
+                      mask_word(left + left_words, right + right_words, n, shift);
+        if (common)
+            return 1;
+        left += 2 * left_words;
+        right += 2 * right_words;
+    }
+    return r < rows && mask_row(left, right, WORDS, shift);
 }
 
 int vorl_image_overlaps(VorlImage *image1, float x1, float y1, float angle1, VorlImage *image2, float x2,
@@ -241,18 +299,19 @@ int vorl_image_overlaps(VorlImage *image1, float x1, float y1, float angle1, Vor
     const uint32_t *right_line = right->bits->bits + right_row * right_words;
     int shift = dx % 32;
     int words = (overlap_w + 31) / 32;
+    switch (words) {
+    case 1:
+        return mask_rows<1>(left_line, left_words, right_line, right_words, overlap_h, shift);
+    case 2:
+        return mask_rows<2>(left_line, left_words, right_line, right_words, overlap_h, shift);
+    case 3:
+        return mask_rows<3>(left_line, left_words, right_line, right_words, overlap_h, shift);
+    case 4:
+        return mask_rows<4>(left_line, left_words, right_line, right_words, overlap_h, shift);
+    }
     for (int r = 0; r < overlap_h; r++) {
-        if (shift == 0) {
-            for (int n = 0; n < words; n++)
-                if (right_line[n] & left_line[n])
-                    return 1;
-        } else {
-            for (int n = 0; n < words; n++) {
-                uint32_t v = (left_line[n] >> shift) | (left_line[n + 1] << (32 - shift));
-                if (right_line[n] & v)
-                    return 1;
-            }
-        }
+        if (mask_row(left_line, right_line, words, shift))
+            return 1;
         left_line += left_words;
         right_line += right_words;
     }
