@@ -1,8 +1,10 @@
 // Collision masks: the bit arrays built from pictures (made here pixel by
-// pixel, and the game's own sprites), the turned boxes, and the overlap test
-// checked against a per-pixel comparison.
+// pixel, and the game's own sprites), the turned boxes, the overlap test
+// checked against a per-pixel comparison, and the debug drawing read back
+// from OpenGL.
 #include "grid/mask.h"
 #include "image/image.h"
+#include "image_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -420,4 +422,41 @@ TEST_F(Masks, PicturesWithoutAlphaCountAsOpaque)
     const VorlMaskBits *bits = image->mask->bit_arrays[0];
     EXPECT_EQ(bits->bits[0], 0x3ffu);
     EXPECT_EQ(bits->bits[3 * bits->words_per_row], 0x3ffu);
+}
+
+namespace {
+class MaskDrawing : public GLTest {};
+} // namespace
+
+TEST_F(MaskDrawing, DebugDrawingShowsTheSetBitsAndTheBoxCorners)
+{
+    // 40 x 8, hot spot (4, 2); opaque pixels at (10, 3) and (35, 7), the
+    // second in the mask's second word.
+    VorlImage *image = vorl_image_new(40, 8);
+    clear_to_color(image->memory_bitmap, makeacol32(0, 0, 0, 0));
+    putpixel(image->memory_bitmap, 10, 3, makeacol32(255, 0, 0, 255));
+    putpixel(image->memory_bitmap, 35, 7, makeacol32(255, 0, 0, 255));
+    vorl_image_prepare(image);
+    vorl_image_offset(image, 4, 2);
+    vorl_image_create_mask(image, 1, 128);
+    vorl_clear(0, 0, 0, 1);
+    vorl_image_debug_draw_mask(image, 100, 100, 0);
+    // Bits at (x - 4 + column, y - 2 + row), opaque white.
+    EXPECT_EQ(pixel(106, 101), 0xffffffu);
+    EXPECT_EQ(pixel(131, 105), 0xffffffu);
+    EXPECT_EQ(pixel(107, 101), 0u);
+    EXPECT_EQ(pixel(106, 102), 0u);
+    // The image box's corners, half-transparent white.
+    for (auto [x, y] : {std::pair{96, 98}, std::pair{136, 98}, std::pair{136, 106}, std::pair{96, 106}}) {
+        uint32_t c = pixel(x, y);
+        EXPECT_NEAR(int(c & 0xff), 128, 2) << x << "," << y;
+        EXPECT_EQ(c >> 16, c & 0xff) << x << "," << y;
+    }
+    // Images without a mask draw nothing.
+    vorl_clear(0, 0, 0, 1);
+    VorlMask *mask = image->mask;
+    image->mask = nullptr;
+    vorl_image_debug_draw_mask(image, 100, 100, 0);
+    EXPECT_EQ(pixel(106, 101), 0u);
+    vorl_mask_del(mask);
 }
