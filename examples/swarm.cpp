@@ -66,6 +66,10 @@ struct SwarmInsect {
 };
 
 static VorlArray *sky_slices, *hill_tiles; // kept, like every picture, for the whole run
+// Every insect and tuft, in creation order, as the game keeps its objects
+// in a list beside the grids that file them.
+static SwarmInsect *insects[INSECTS];
+static VorlList *tufts;
 static VorlWorld *world;
 static VorlLayer *sky, *hills, *ground, *main_layer, *foreground;
 static VorlView *camera;
@@ -101,6 +105,9 @@ static int swarm_frame_count(VorlSpriteType *type)
 
 static SwarmInsect *swarm_insect_new(SwarmKind *kind, int index, VorlGrid *grid, float x, float y)
 {
+    // Only sprites inside the grid are filed, and freed with it.
+    if (x < 0 || x >= grid->columns * grid->cell_width || y < 0 || y >= grid->rows * grid->cell_height)
+        return nullptr;
     SwarmInsect *insect = (SwarmInsect *)calloc(1, sizeof(SwarmInsect));
     vorl_sprite_animated_initialize(&insect->sprite.sprite, kind->type);
     insect->kind = index;
@@ -174,26 +181,16 @@ static void swarm_init(VorlRunner *)
                                                swarm_random(0, COLUMNS * CELL - 1), swarm_random(40, 640));
         insect->vx = swarm_random(-1.5f, 1.5f);
         insect->vy = swarm_random(-0.8f, 0.8f);
+        insects[i] = insect;
     }
-    // Only tufts inside the grid are filed (and freed with it).
     for (float x = 0; x < COLUMNS * CELL; x += swarm_random(96, 384))
-        swarm_insect_new(&grass, -1, foreground->grid, x, 688);
-}
-
-// Every insect once, in grid order: the grid is walked for the list first,
-// since moving an insect re-files it.
-static VorlList *swarm_everyone(VorlGrid *grid)
-{
-    return vorl_sprites_grid_get_rectangle(grid, 0, 0, grid->columns * grid->cell_width,
-                                           grid->rows * grid->cell_height);
+        vorl_list_add_data(&tufts, swarm_insect_new(&grass, -1, foreground->grid, x, 688));
 }
 
 static void swarm_move(VorlGrid *grid)
 {
-    VorlList *all = swarm_everyone(grid);
     const float right = grid->columns * grid->cell_width - 1, bottom = grid->rows * grid->cell_height - 1;
-    for (VorlListItem *item = all ? all->first : nullptr; item; item = item->next) {
-        SwarmInsect *insect = (SwarmInsect *)item->data;
+    for (SwarmInsect *insect : insects) {
         VorlSprite *sprite = &insect->sprite.sprite;
         vorl_sprite_move(sprite, grid, insect->vx, insect->vy);
         // The grid clamps them to its edges; there they turn back.
@@ -204,17 +201,13 @@ static void swarm_move(VorlGrid *grid)
         insect->age++;
         insect->sprite.frame = insect->age / 4 % swarm_frame_count(sprite->type);
     }
-    if (all)
-        vorl_list_destroy(all);
 }
 
 // Red for every insect that touches another, pixel-exactly.
 static void swarm_tint(VorlGrid *grid)
 {
     overlapping = 0;
-    VorlList *all = swarm_everyone(grid);
-    for (VorlListItem *item = all ? all->first : nullptr; item; item = item->next) {
-        SwarmInsect *insect = (SwarmInsect *)item->data;
+    for (SwarmInsect *insect : insects) {
         VorlList *touching = vorl_sprites_grid_overlap(&insect->sprite.sprite, grid);
         insect->sprite.green = touching ? TINT_GREEN : 1;
         insect->sprite.blue = touching ? TINT_BLUE : 1;
@@ -223,20 +216,15 @@ static void swarm_tint(VorlGrid *grid)
             vorl_list_destroy(touching);
         }
     }
-    if (all)
-        vorl_list_destroy(all);
 }
 
-static void swarm_animate_grass(VorlGrid *grid)
+static void swarm_animate_grass(void)
 {
-    VorlList *all = swarm_everyone(grid);
-    for (VorlListItem *item = all ? all->first : nullptr; item; item = item->next) {
+    for (VorlListItem *item = tufts ? tufts->first : nullptr; item; item = item->next) {
         SwarmInsect *tuft = (SwarmInsect *)item->data;
         tuft->age++;
         tuft->sprite.frame = tuft->age / 8 % swarm_frame_count(tuft->sprite.sprite.type);
     }
-    if (all)
-        vorl_list_destroy(all);
 }
 
 // The listing of what the view shows: every sprite of a layer whose box can
@@ -272,29 +260,36 @@ static void swarm_write_listing(void)
     fclose(out);
 }
 
-static void swarm_tick(VorlRunner *)
+// The keys are read after the tick's work, so that a key pressed while it
+// ran still counts.
+static void swarm_keys(void)
 {
     if (vorl_key_pressed(KEY_ESC) || vorl_closebutton())
         vorl_quit();
-    if (!world)
-        return;
-    if (vorl_key_pressed(KEY_SPACE)) {
+    if (world && vorl_key_pressed(KEY_SPACE)) {
         paused = !paused;
         if (paused)
             swarm_write_listing();
     }
-    if (paused)
+}
+
+static void swarm_tick(VorlRunner *)
+{
+    if (!world || paused) {
+        swarm_keys();
         return;
+    }
     ticks++;
     swarm_move(main_layer->grid);
     swarm_tint(main_layer->grid);
-    swarm_animate_grass(foreground->grid);
+    swarm_animate_grass();
     // Across the world and back, two pixels a tick, swaying up and down.
     int span = COLUMNS * CELL - camera->width;
     int position = ticks * 2 % (2 * span);
     vorl_view_scroll_to(camera, position < span ? position : 2 * span - position,
                         144 + 144 * sinf(ticks / 150.0f));
     vorl_view_clamp(camera, main_layer->grid);
+    swarm_keys();
 }
 
 static void swarm_draw(VorlRunner *)
@@ -315,6 +310,9 @@ static void swarm_destroy(VorlRunner *)
     if (world)
         vorl_world_del(world);
     world = nullptr;
+    if (tufts)
+        vorl_list_destroy(tufts);
+    tufts = nullptr;
     vorl_view_del(camera);
 }
 
