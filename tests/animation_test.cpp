@@ -5,6 +5,7 @@
 #include "image_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using fixture::slurp;
 using fixture::solid;
@@ -21,6 +22,8 @@ std::string frame_file(const std::string &name, int n)
     return bytes;
 }
 
+// The frames' widths, -1 for none; the array is released (the frames stay
+// listed as OpenGL images).
 std::vector<int> widths(VorlArray *frames)
 {
     std::vector<int> out;
@@ -28,6 +31,8 @@ std::vector<int> widths(VorlArray *frames)
         VorlImage *frame = (VorlImage *)vorl_array_get_nth(frames, i);
         out.push_back(frame ? vorl_image_width(frame) : -1);
     }
+    if (frames)
+        vorl_array_destroy(frames);
     return out;
 }
 
@@ -49,11 +54,12 @@ TEST_F(GLTest, ArchiveFramesComeInNameOrder)
     fixture::use_archive("test.rina");
 
     VorlArray *frames = vorl_image_load_pattern("data/honey_*.png", 0, 0);
-    EXPECT_EQ(widths(frames), (std::vector<int>{11, 12, 13, 14}));
     VorlAnimation *animation = vorl_animation_new(frames);
     EXPECT_EQ(animation->frames, frames);
     EXPECT_STREQ(vorl_animation_get_frame(animation, 0)->name, "data/honey_01.png");
     EXPECT_STREQ(vorl_animation_get_frame(animation, 3)->name, "data/honey_04.png");
+    free(animation);
+    EXPECT_EQ(widths(frames), (std::vector<int>{11, 12, 13, 14}));
 
     // An archive without matches hands the pattern to the disk.
     write_picture("data/disk_01.png", 5, 5, [](int, int) { return solid(1, 2, 3); });
@@ -76,6 +82,7 @@ TEST_F(GLTest, DiskFramesComeInTheSameOrder)
     EXPECT_EQ(vorl_image_load_pattern("data/wasp_*.png", 1, 0), nullptr);
     VorlAnimation *empty = vorl_animation_new(nullptr);
     EXPECT_EQ(empty->frames, nullptr);
+    free(empty);
 }
 
 TEST_F(GLTest, CentredAndCroppedFrames)
@@ -89,6 +96,8 @@ TEST_F(GLTest, CentredAndCroppedFrames)
     EXPECT_EQ(p->y_offset, 0);
     EXPECT_EQ(c->x_offset, 32);
     EXPECT_EQ(c->y_offset, 24);
+    vorl_array_destroy(plain);
+    vorl_array_destroy(centred);
 
     // Cropping after centring moves the hot spot by the removed margins.
     write_picture("data/star_01.png", 20, 20, [](int x, int y) {
@@ -100,6 +109,7 @@ TEST_F(GLTest, CentredAndCroppedFrames)
     EXPECT_EQ(vorl_image_height(star), 3);
     EXPECT_EQ(star->x_offset, 10 - 6);
     EXPECT_EQ(star->y_offset, 10 - 8);
+    vorl_array_destroy(cropped);
 }
 
 TEST_F(GLTest, AFrameThatFailsKeepsItsPlaceAsNone)

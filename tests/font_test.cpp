@@ -48,6 +48,18 @@ std::vector<int> lit_columns(const std::function<uint32_t(int, int)> &pixel, int
     return out;
 }
 
+// Fonts live for the whole run, as the game keeps its fonts: every font a
+// test loads stays reachable here to the end (a plain array, which no exit
+// handler takes apart).
+VorlArray *loaded_fonts;
+
+VorlFont *load(const char *name, float size)
+{
+    VorlFont *font = vorl_font_load(name, size);
+    vorl_array_add(&loaded_fonts, font);
+    return font;
+}
+
 std::vector<int> range(int from, int to)
 {
     std::vector<int> out;
@@ -64,7 +76,7 @@ protected:
     {
         GLTest::SetUp();
         write_small_sheet("small.png");
-        font = vorl_font_load("small.png", 1.0f);
+        font = load("small.png", 1.0f);
         ASSERT_NE(font, nullptr);
         vorl_color(1, 1, 1, 1);
     }
@@ -204,7 +216,7 @@ TEST_F(BitmapFont, NoFontAndAMissingSheetPrintNothing)
     vorl_print("AB");
     EXPECT_EQ(vorl_text_y(), 20);
 
-    VorlFont *missing = vorl_font_load("data/none.png", 1.0f);
+    VorlFont *missing = load("data/none.png", 1.0f);
     EXPECT_EQ(log_count("vorl_font_allegrogl_load data/none.png 1.0\n"), 1);
     EXPECT_EQ(log_count(" failure\n"), 1);
     EXPECT_EQ(vorl_font_height(missing), 0);
@@ -232,18 +244,18 @@ TEST_F(GLTest, FontLayerLogsItsTablesAndSizingIsFatal)
 TEST_F(GLTest, TtfNamesGoToTheBitmapLoaderUnlessGlyphKeeperIsOn)
 {
     EXPECT_EQ(vorl_get_glyphkeeper(), 0);
-    VorlFont *font = vorl_font_load(TTF, 12.0f);
+    VorlFont *font = load(TTF, 12.0f);
     EXPECT_EQ(vorl_font_height(font), 0);
     EXPECT_EQ(log_count(std::string("vorl_font_allegrogl_load ") + TTF + " 12.0\n"), 1);
     EXPECT_EQ(log_count(std::string("vorl_image_load ") + TTF + "..failure\n"), 1);
 
     vorl_set_glyphkeeper(1);
     EXPECT_EQ(log_count("vorl_set_glyphkeeper 1\n"), 1);
-    vorl_font_load(TTF, 12.0f);
+    load(TTF, 12.0f);
     EXPECT_EQ(log_count(std::string("vorl_font_glyphkeeper_load ") + TTF + " 12.0.."), 1);
     EXPECT_EQ(log_count("vorl_font_allegrogl_load"), 1);
     // Other names still go to the bitmap loader.
-    vorl_font_load("small.png", 1.0f);
+    load("small.png", 1.0f);
     EXPECT_EQ(log_count("vorl_font_allegrogl_load"), 2);
 }
 
@@ -259,7 +271,7 @@ TEST_F(GLTest, TheGameSheetsHave96GlyphsEach)
     std::regex glyph_line(" ([0-9]+): [0-9]+ / [0-9]+: [0-9]+ x [0-9]+\n");
     for (const Case &c : cases) {
         std::string before = log_text();
-        VorlBitmapFont *font = (VorlBitmapFont *)vorl_font_load(c.name, 1.0f);
+        VorlBitmapFont *font = (VorlBitmapFont *)load(c.name, 1.0f);
         std::string log = log_text().substr(before.size());
         EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), glyph_line), std::sregex_iterator()), 96)
             << c.name;
@@ -296,6 +308,10 @@ protected:
         canvas = vorl_image_new(300, 100);
         clear_to_color(canvas->memory_bitmap, makeacol32(0, 0, 0, 255));
     }
+    void TearDown() override
+    {
+        vorl_image_del(canvas);
+    }
     // The box of the canvas's lit pixels; false when there are none.
     bool lit_box(int *x1, int *y1, int *x2, int *y2, bool *grey)
     {
@@ -321,7 +337,7 @@ protected:
 
 TEST_F(SoftwareFonts, TtfFontsLoadThroughFreeTypeAndPrintInGrey)
 {
-    VorlFont *font = vorl_font_load(TTF, 24.9f);
+    VorlFont *font = load(TTF, 24.9f);
     EXPECT_EQ(log_count(std::string("vorl_font_glyphkeeper_allegrogl_load ") + TTF + " 24..success\n"), 1);
     VorlAllegroFont *allegro = (VorlAllegroFont *)font;
     ASSERT_NE(allegro->allegro_font, nullptr);
@@ -383,7 +399,7 @@ TEST_F(SoftwareFonts, TtfLoaderGivesAGreyRampAndFixedWidthCells)
 
 TEST_F(SoftwareFonts, AMissingFileMeasuresNothing)
 {
-    VorlFont *font = vorl_font_load("missing.ttf", 12);
+    VorlFont *font = load("missing.ttf", 12);
     EXPECT_EQ(log_count("vorl_font_glyphkeeper_allegrogl_load missing.ttf 12..failure\n"), 1);
     EXPECT_EQ(vorl_font_height(font), 0);
     vorl_set_image_display(canvas);

@@ -93,7 +93,9 @@ TEST_F(GLTest, FallsBackToTheDiskAndReportsFailures)
     }
 
     // With no archive at all the disk is read as well.
+    VorlDataFile *archive = vorl_get_datafile();
     vorl_set_datafile(nullptr);
+    vorl_datafile_close(archive);
     EXPECT_NE(vorl_image_load("data/disk.png"), nullptr);
 }
 
@@ -125,6 +127,7 @@ TEST_F(GLTest, SplitCutsRowByRowAndReleasesTheSheet)
     // Only the six cells are left of the seven images made.
     EXPECT_EQ(fixture::list_count(vorl_image_allegrogl_list()), listed + 6);
     EXPECT_EQ(log_count("vorl_image_new_from 10 x 6 x 32.\n"), 6);
+    vorl_array_destroy(cells);
     EXPECT_EQ(vorl_image_load_split("missing.png", 0, 0, 1, 1, 0, 0, 1, 1), nullptr);
 }
 
@@ -164,6 +167,7 @@ TEST_F(GLTest, SharedSplitDrawsEachCellFromTheSheet)
     vorl_clear(0, 0, 0, 1);
     vorl_image_draw((VorlImage *)vorl_array_get_nth(cells, 2), 10, 10);
     EXPECT_EQ(pixel(10, 10), 0x0000ffu);
+    vorl_array_destroy(cells);
 }
 
 TEST_F(GLTest, HotSpotCentreClipAndBlankImages)
@@ -405,6 +409,10 @@ protected:
         canvas = vorl_image_new(200, 200);
         clear_to_color(canvas->memory_bitmap, makeacol32(0, 0, 0, 255));
     }
+    void TearDown() override
+    {
+        vorl_image_del(canvas);
+    }
     VorlImage *canvas = nullptr;
 };
 
@@ -448,6 +456,7 @@ TEST_F(SoftwareImages, ScaledAndTurnedLikeAllegroDoes)
     vorl_unset_image_display();
     EXPECT_EQ(rgb_at(out, 100, 100), 0u);
     EXPECT_EQ(rgb_at(image->bitmap, 0, 0), 0u) << "grab copied the canvas";
+    vorl_image_del(image);
 }
 
 TEST_F(GLTest, DeletedUnderAnotherKindOfDisplayAnImageStillLeavesTheList)

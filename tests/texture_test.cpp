@@ -191,4 +191,5 @@ TEST_F(GLTest, EveryTextureComesBackAfterFullScreenAndBack)
     EXPECT_EQ(pixel(105, 15), 0x00ff00u);
     EXPECT_EQ(pixel(100 + 32, 15), 0u) << "only the cell is drawn";
     (void)blank;
+    vorl_array_destroy(cells);
 }
