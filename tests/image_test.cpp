@@ -4,6 +4,7 @@
 // OpenGL draw read back from the frame buffer, grabbing, and the software
 // kind drawing into an image.
 #include "display/software.h"
+#include "grid/mask.h"
 #include "image_fixture.h"
 
 #include <cmath>
@@ -511,4 +512,22 @@ TEST(SoftwareScreen, PrepareRefreshesTheScreenDepthCopy)
     EXPECT_EQ(getpixel(d->target, 10, 20), makecol16(255, 0, 0));
     EXPECT_EQ(getpixel(d->target, 18, 20), 0);
     vorl_image_del(image);
+}
+
+TEST_F(GLTest, AnImageTakesItsCollisionMaskAlong)
+{
+    // Under LeakSanitizer a mask left behind by deletion is reported.
+    VorlImage *image = vorl_image_new(40, 20);
+    clear_to_color(image->memory_bitmap, makeacol32(255, 255, 255, 255));
+    vorl_image_create_mask(image, 4, 128);
+    ASSERT_NE(image->mask, nullptr);
+    vorl_image_del(image);
+
+    // Auto-crop drops a mask of the picture it replaces.
+    VorlImage *cropped = vorl_image_new(20, 20);
+    clear_to_color(cropped->memory_bitmap, bitmap_mask_color(cropped->memory_bitmap));
+    rectfill(cropped->memory_bitmap, 5, 5, 9, 9, makeacol32(255, 255, 255, 255));
+    vorl_image_create_mask(cropped, 1, 128);
+    vorl_image_crop(cropped);
+    EXPECT_EQ(cropped->mask, nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "datafile.h"
 #include "display/display.h"
+#include "grid/mask.h"
 #include "image/opengl.h"
 #include "image/software.h"
 #include "log.h"
@@ -182,6 +183,9 @@ void vorl_image_del(VorlImage *image)
             destroy_bitmap(image->bitmap);
         destroy_bitmap(image->memory_bitmap);
     }
+    // The collision mask is the image's own, sub-images included.
+    if (image->mask)
+        vorl_mask_del(image->mask);
     free(image->name);
     free(image->filename);
     vorl_display_del_image(image);

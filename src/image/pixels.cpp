@@ -3,6 +3,7 @@
 #include "image/image.h"
 
 #include "display/display.h"
+#include "grid/mask.h"
 
 #include <allegro.h>
 
@@ -100,6 +101,11 @@ void vorl_image_crop(VorlImage *image)
     // Drawn where it was.
     image->x_offset -= min_x;
     image->y_offset -= min_y;
+    // A collision mask of the old picture would no longer match it.
+    if (image->mask) {
+        vorl_mask_del(image->mask);
+        image->mask = nullptr;
+    }
     vorl_image_prepare(image);
 }
 
