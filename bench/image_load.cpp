@@ -124,11 +124,16 @@ int main(int argc, char **argv)
     // Whole loads beside bare decodes, alternating round by round.
     std::vector<double> decode_ms, load_ms;
     for (int round = 0; round < rounds; round++) {
+        // The decoded bitmaps are kept to the end of the round, as loaded
+        // images are: both sides pay for fresh memory alike.
+        std::vector<BITMAP *> decoded;
         decode_ms.push_back(time_ms([&] {
             set_color_conversion(COLORCONV_NONE);
             for (const Entry &entry : entries)
-                destroy_bitmap(decode(entry));
+                decoded.push_back(decode(entry));
         }));
+        for (BITMAP *bitmap : decoded)
+            destroy_bitmap(bitmap);
         std::vector<VorlImage *> images;
         load_ms.push_back(time_ms([&] {
             for (const Entry &entry : entries)
@@ -168,12 +173,14 @@ int main(int argc, char **argv)
     std::vector<BITMAP *> padded;
     for (BITMAP *bitmap : bitmaps)
         padded.push_back(vorl_texture_pad(bitmap));
+    // Textures kept, as loaded images keep theirs, and deleted afterwards.
+    std::vector<GLuint> textures;
     double upload = time_ms([&] {
-        for (BITMAP *work : padded) {
-            GLuint texture = allegro_gl_make_texture_ex(AGL_TEXTURE_FLIP, work, GL_RGBA8);
-            glDeleteTextures(1, &texture);
-        }
+        for (BITMAP *work : padded)
+            textures.push_back(allegro_gl_make_texture_ex(AGL_TEXTURE_FLIP, work, GL_RGBA8));
     });
+    glDeleteTextures((GLsizei)textures.size(), textures.data());
+    textures.clear();
     // The same pictures handed to OpenGL directly, for AllegroGL's share.
     double bare_upload = time_ms([&] {
         for (BITMAP *work : padded) {
@@ -181,9 +188,10 @@ int main(int argc, char **argv)
             glGenTextures(1, &texture);
             glBindTexture(GL_TEXTURE_2D, texture);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, work->w, work->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, work->line[0]);
-            glDeleteTextures(1, &texture);
+            textures.push_back(texture);
         }
     });
+    glDeleteTextures((GLsizei)textures.size(), textures.data());
     double stats = time_ms([&] {
         float r, g, b, a;
         for (BITMAP *bitmap : bitmaps) {
