@@ -1,5 +1,6 @@
 // The display interface and the OpenGL display, read back from the real
 // OpenGL frame buffer; the software operations through the image display.
+#include "e2e.h"
 #include "display/display.h"
 #include "display/opengl.h"
 #include "image/image.h"
@@ -41,14 +42,6 @@ protected:
     VorlDisplay *display;
 };
 
-std::string slurp(const char *path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 TEST_F(OpenGL, NewDisplayClipsToItsSizeAndUnclipRestoresIt)
@@ -64,7 +57,7 @@ TEST_F(OpenGL, NewDisplayClipsToItsSizeAndUnclipRestoresIt)
     EXPECT_EQ(display->clip_y1, 0);
     EXPECT_EQ(display->clip_x2, 640);
     EXPECT_EQ(display->clip_y2, 480);
-    std::string log = slurp("vorl.log");
+    std::string log = e2e::read_file("vorl.log");
     EXPECT_NE(log.find("vorl_display_allegrogl_new\n"), std::string::npos);
     EXPECT_NE(log.find(" windowed 640x480x32 100Hz\n"), std::string::npos);
 }
@@ -198,7 +191,7 @@ TEST_F(OpenGL, ToggleSwitchesTheFlagsAndReappliesColourAndClip)
     EXPECT_EQ(display->flags, 6);
     vorl_display_toggle_fullscreen();
     EXPECT_EQ(display->flags, 5);
-    std::string log = slurp("vorl.log");
+    std::string log = e2e::read_file("vorl.log");
     EXPECT_NE(log.find(" fullscreen 640x480x32 100Hz\n"), std::string::npos);
     // Back in a window the state is whole again.
     vorl_color(1, 1, 0, 1);
@@ -262,7 +255,7 @@ TEST_F(ImageDisplay, ClippedRectangleFillsTheInclusiveRectangle)
             bool inside = x >= 10 && x <= 109 && y >= 20 && y <= 69;
             ASSERT_EQ(getpixel(bitmap, x, y) == red, inside) << x << "," << y;
         }
-    EXPECT_NE(slurp("vorl.log").find("vorl_display_image_init\n"), std::string::npos);
+    EXPECT_NE(e2e::read_file("vorl.log").find("vorl_display_image_init\n"), std::string::npos);
 }
 
 TEST_F(ImageDisplay, ReusedForTheNextImage)

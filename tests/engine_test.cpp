@@ -1,5 +1,6 @@
 // The main loop, driven one pass at a time with the timer interrupt instead
 // of the wall clock, and the start-up's fatal paths.
+#include "e2e.h"
 #include "display/display.h"
 #include "engine.h"
 #include "input.h"
@@ -212,14 +213,6 @@ TEST(EngineDeathTest, MouseThatCannotBeInstalledIsFatal)
         testing::KilledBySignal(SIGABRT), "^Error in install_mouse: ");
 }
 
-static std::string slurp(const char *path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 static void quit_now(VorlRunner *) { vorl_quit(); }
 
 TEST(Engine, MainRunsTheRunnerAndLogsItsWay)
@@ -234,7 +227,7 @@ TEST(Engine, MainRunsTheRunnerAndLogsItsWay)
     events.clear();
     EXPECT_EQ(vorl_main(), 0);
     EXPECT_EQ(events, (Events{"draw", "leave", "destroy"}));
-    std::string log = slurp("vorl.log");
+    std::string log = e2e::read_file("vorl.log");
     for (const char *line : {"vorl_init\n", "vorl_runner_register \"quitter\"\n", "vorl_set_frequency 100\n",
                              "vorl_main\n", "vorl_display_init\n", " windowed 320x240x32 0Hz\n", "vorl_exit\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line;

@@ -2,6 +2,7 @@
 // cell ranges and order, the generic cell walk, the widened draw, views and
 // destroy. Sprites here have box types whose overlap compares boxes, so the
 // grid is tested apart from the collision masks.
+#include "e2e.h"
 #include "grid/grid.h"
 #include "grid/sprite.h"
 #include "grid/sprite_grid.h"
@@ -99,19 +100,11 @@ int cell_count(VorlGrid *grid, int col, int row)
     return cell ? cell->count : -1;
 }
 
-std::string slurp(const char *path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 TEST_F(Grid, InitLogsAndMakesTheTypesGridsMadeBeforeHaveNone)
 {
-    std::string log = slurp("vorl.log");
+    std::string log = e2e::read_file("vorl.log");
     size_t grid = log.find("vorl_grid_init\n"), tilemap = log.find("vorl_tilemap_init\n"),
            isometric = log.find("vorl_isometric_init\n"), sprites = log.find("vorl_sprites_init\n");
     ASSERT_NE(sprites, std::string::npos) << log;

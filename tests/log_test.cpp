@@ -1,4 +1,5 @@
 // The log file and the fatal-error path.
+#include "e2e.h"
 #include "log.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-
-static std::string slurp(const char *path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 static bool exists(const char *path)
 {
@@ -26,7 +19,7 @@ static const char *STAMP = R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.000000 )";
 TEST(Log, FirstMessageStartsTheDefaultFileWithItsHeader)
 {
     vorl_log("hello %d\n", 42);
-    std::string text = slurp("vorl.log");
+    std::string text = e2e::read_file("vorl.log");
     std::regex expected(std::string(R"(\*\*\*\*\*\*\* new log \*\*\*\*\*\*\*\n)") + STAMP + "hello 42\n");
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
@@ -37,7 +30,7 @@ TEST(Log, AppendFinishesTheLineWithoutAStamp)
     vorl_log("vorl_sound_load %s..", "data/sho.wav");
     vorl_log_append(" [memory %d] ", 1234);
     vorl_log_append("success.\n");
-    std::string text = slurp("pieces.log");
+    std::string text = e2e::read_file("pieces.log");
     EXPECT_TRUE(std::regex_match(text, std::regex(std::string(STAMP) +
                                                   R"(vorl_sound_load data/sho\.wav\.\. \[memory 1234\] success\.\n)")))
         << text;
@@ -56,9 +49,9 @@ TEST(Log, NumberedLogsNeverOverwrite)
     std::ofstream("base0001.log") << "old 1\n";
     vorl_log_new("base", 1);
     EXPECT_STREQ(vorl_log_get_name(), "base0002.log");
-    EXPECT_EQ(slurp("base0002.log"), "******* new log *******\n");
-    EXPECT_EQ(slurp("base0000.log"), "old 0\n");
-    EXPECT_EQ(slurp("base0001.log"), "old 1\n");
+    EXPECT_EQ(e2e::read_file("base0002.log"), "******* new log *******\n");
+    EXPECT_EQ(e2e::read_file("base0000.log"), "old 0\n");
+    EXPECT_EQ(e2e::read_file("base0001.log"), "old 1\n");
 }
 
 TEST(Log, SetFileEmptiesAndSetNameKeeps)
@@ -67,9 +60,9 @@ TEST(Log, SetFileEmptiesAndSetNameKeeps)
     std::ofstream("emptied.log") << "earlier\n";
     vorl_log_set_name("kept.log");
     vorl_log_append("more\n");
-    EXPECT_EQ(slurp("kept.log"), "earlier\nmore\n");
+    EXPECT_EQ(e2e::read_file("kept.log"), "earlier\nmore\n");
     vorl_log_set_file("emptied.log");
-    EXPECT_EQ(slurp("emptied.log"), "");
+    EXPECT_EQ(e2e::read_file("emptied.log"), "");
     EXPECT_FALSE(exists("vorl.log"));
 }
 
@@ -106,5 +99,5 @@ TEST(LogDeathTest, FatalIsNotLogged)
 {
     vorl_log_set_file("fatal.log");
     EXPECT_DEATH(vorl_fatal("boom"), "boom");
-    EXPECT_EQ(slurp("fatal.log"), "");
+    EXPECT_EQ(e2e::read_file("fatal.log"), "");
 }
