@@ -159,27 +159,26 @@ def parse(text, name="recipe"):
     return recipe
 
 
+# Settings that take one value: the recipe's field and how to read the value.
+GLOBAL_VALUES = {
+    "rate": ("rate", int),
+    "length": ("length", float),
+    "peak": ("peak", float),
+    "dc-cut": ("dc_cut", float),
+    "loop": ("loop_cycles", int),
+    "pitch": ("pitch", str),
+    "limit": ("limit", int),
+    "soften": ("soften", float),
+    "attack": ("attack", float),
+}
+
+
 def parse_global(recipe, key, args):
-    if key == "rate":
-        recipe.rate = int(args[0])
-    elif key == "length":
-        recipe.length = float(args[0])
-    elif key == "peak":
-        recipe.peak = float(args[0])
+    if key in GLOBAL_VALUES:
+        field, read = GLOBAL_VALUES[key]
+        setattr(recipe, field, read(args[0]))
     elif key == "fade":
         recipe.fade_in, recipe.fade_out = float(args[0]), float(args[1])
-    elif key == "dc-cut":
-        recipe.dc_cut = float(args[0])
-    elif key == "loop":
-        recipe.loop_cycles = int(args[0])
-    elif key == "pitch":
-        recipe.pitch = args[0]
-    elif key == "limit":
-        recipe.limit = int(args[0])
-    elif key == "soften":
-        recipe.soften = float(args[0])
-    elif key == "attack":
-        recipe.attack = float(args[0])
     elif key == "osc":
         # osc SHAPE [duty D] [ratio R] [gain G] [drift C]
         osc = {"shape": args[0], "duty": 0.5, "ratio": 1.0, "gain": 1.0, "drift": 0}
@@ -196,25 +195,21 @@ def parse_global(recipe, key, args):
         raise RecipeError("unknown setting %r" % key)
 
 
+# Voice settings named as the voice's fields: curves over the voice's time,
+# and single values with how to read them.
+VOICE_CURVES = ("pitch", "amp", "duty", "bend")
+VOICE_VALUES = {"gain": float, "start": float, "duration": float, "seed": int}
+
+
 def parse_voice(voice, key, args):
     if key == "wave":
         if args[0] not in ("sine", "triangle", "square", "pulse", "saw", "noise", "partials"):
             raise RecipeError("unknown wave %r" % args[0])
         voice.wave = args[0]
-    elif key == "pitch":
-        voice.pitch = Curve(args)
-    elif key == "amp":
-        voice.amp = Curve(args)
-    elif key == "gain":
-        voice.gain = float(args[0])
-    elif key == "start":
-        voice.start = float(args[0])
-    elif key == "duration":
-        voice.duration = float(args[0])
-    elif key == "duty":
-        voice.duty = Curve(args)
-    elif key == "seed":
-        voice.seed = int(args[0])
+    elif key in VOICE_CURVES:
+        setattr(voice, key, Curve(args))
+    elif key in VOICE_VALUES:
+        setattr(voice, key, VOICE_VALUES[key](args[0]))
     elif key == "partials":
         # ratio:amplitude[:decay seconds]
         voice.partials = []
@@ -230,8 +225,6 @@ def parse_voice(voice, key, args):
     elif key == "tremolo":
         # tremolo RATE DEPTH (0..1)
         voice.tremolo = (float(args[0]), float(args[1]))
-    elif key == "bend":
-        voice.bend = Curve(args)
     elif key == "notes":
         # notes TIME:NOTE ... : the voice is played once for every note
         voice.notes = []
