@@ -14,6 +14,7 @@
 //
 // Every figure is the best of several rounds. Usage: collision [archive];
 // the archive defaults to the build's zumb.rina.
+#include "startup.h"
 #include "datafile.h"
 #include "display/display.h"
 #include "engine.h"
@@ -288,25 +289,9 @@ void bench_draw(const std::vector<VorlSpriteType *> &types)
 
 int main(int argc, char **argv)
 {
-    std::string path = argc > 1 ? argv[1] : std::string(VORL_BUILD_DIR) + "/zumb.rina";
-
-    // The start-up as vorl_main makes it: Allegro, the layers, an OpenGL window.
-    vorl_init();
-    vorl_set_display_parameters(640, 480, 32, 100, VORL_WINDOWED | VORL_OPENGL);
-    install_timer();
-    vorl_display_init();
-    vorl_font_init();
-    vorl_image_init();
-    vorl_grid_init();
-    vorl_display_new(640, 480, 32, 100, VORL_WINDOWED | VORL_OPENGL);
-    vorl_display_apply();
-
-    VorlDataFile *archive = vorl_datafile_open(path.c_str());
-    if (!archive) {
-        fprintf(stderr, "collision: no archive at %s (build the project first)\n", path.c_str());
+    VorlDataFile *archive = bench_start("collision", argc, argv);
+    if (!archive)
         return 1;
-    }
-    vorl_set_datafile(archive);
     // The game's kinds as it loads them: frames centred, the type's mask
     // built from frame 0 with one rotation and alpha threshold 128.
     std::vector<VorlSpriteType *> types;

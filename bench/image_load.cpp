@@ -7,6 +7,7 @@
 //
 // Usage: image_load [archive] [rounds]; the archive defaults to the build's
 // zumb.rina.
+#include "startup.h"
 #include "datafile.h"
 #include "display/display.h"
 #include "engine.h"
@@ -77,25 +78,10 @@ BITMAP *decode(const Entry &entry)
 
 int main(int argc, char **argv)
 {
-    std::string path = argc > 1 ? argv[1] : std::string(VORL_BUILD_DIR) + "/zumb.rina";
     int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-
-    // The start-up as vorl_main makes it: Allegro, the layers, an OpenGL window.
-    vorl_init();
-    vorl_set_display_parameters(640, 480, 32, 100, VORL_WINDOWED | VORL_OPENGL);
-    install_timer();
-    vorl_display_init();
-    vorl_font_init();
-    vorl_image_init();
-    vorl_display_new(640, 480, 32, 100, VORL_WINDOWED | VORL_OPENGL);
-    vorl_display_apply();
-
-    VorlDataFile *archive = vorl_datafile_open(path.c_str());
-    if (!archive) {
-        fprintf(stderr, "image_load: no archive at %s (build the project first)\n", path.c_str());
+    VorlDataFile *archive = bench_start("image_load", argc, argv);
+    if (!archive)
         return 1;
-    }
-    vorl_set_datafile(archive);
     std::vector<std::string> names;
     vorl_datafile_for_each_entry(archive, "*", collect, &names);
     std::vector<Entry> entries;

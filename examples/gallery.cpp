@@ -9,6 +9,7 @@
 // folder (the parent of this program's folder), else "zumb.rina" there; a
 // path given on the command line comes first. Escape or the window's close
 // button quits.
+#include "archive.h"
 #include "datafile.h"
 #include "display/display.h"
 #include "engine.h"
@@ -38,21 +39,6 @@ static VorlFont *small_font, *large_font;
 static int ticks;
 static const char *archive_path;
 
-// The archive: the command line's, else the build's "zumbrina", else its
-// "zumb.rina".
-static VorlDataFile *gallery_open_archive(void)
-{
-    if (archive_path) {
-        VorlDataFile *archive = vorl_datafile_open_appended(archive_path, "zumbrina");
-        return archive ? archive : vorl_datafile_open(archive_path);
-    }
-    char exe[1024];
-    get_executable_name(exe, sizeof exe);
-    std::string build = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/..";
-    VorlDataFile *archive = vorl_datafile_open_appended((build + "/zumbrina").c_str(), "zumbrina");
-    return archive ? archive : vorl_datafile_open((build + "/zumb.rina").c_str());
-}
-
 static VorlAnimation *gallery_animation(const char *pattern)
 {
     return vorl_animation_new(vorl_image_load_pattern(pattern, 1, 0));
@@ -60,7 +46,7 @@ static VorlAnimation *gallery_animation(const char *pattern)
 
 static void gallery_init(VorlRunner *)
 {
-    VorlDataFile *archive = gallery_open_archive();
+    VorlDataFile *archive = example_open_archive(archive_path);
     if (!archive) {
         allegro_message("Gallery: the game's archive was not found.\n");
         vorl_quit();

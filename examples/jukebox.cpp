@@ -14,6 +14,7 @@
 // the one before has ended; M turns the music off and on; R starts the music
 // again from the beginning, as a switch between window and full screen does.
 // Escape or the window's close button quits.
+#include "archive.h"
 #include "datafile.h"
 #include "display/display.h"
 #include "engine.h"
@@ -44,30 +45,6 @@ static int last_pan = 128;
 static int run_next = -1; // the next sample of a Space run, -1 when none runs
 static int run_wait;
 
-// An archive appended to a program, or a separate archive file.
-static VorlDataFile *jukebox_open_archive(const char *path)
-{
-    if (!exists(path))
-        return NULL;
-    VorlDataFile *archive = vorl_datafile_open_appended(path, "zumbrina");
-    return archive ? archive : vorl_datafile_open(path);
-}
-
-static VorlDataFile *jukebox_find_archive(void)
-{
-    if (archive_argument)
-        return jukebox_open_archive(archive_argument);
-    char executable[1024], path[1024];
-    get_executable_name(executable, sizeof executable);
-    const char *beside[] = {"../zumbrina", "../zumb.rina"};
-    for (const char *name : beside) {
-        replace_filename(path, executable, name, sizeof path);
-        if (VorlDataFile *archive = jukebox_open_archive(path))
-            return archive;
-    }
-    return jukebox_open_archive("zumb.rina");
-}
-
 static void jukebox_play(int index, int pan)
 {
     voices[index] = vorl_sound_play(samples[index], 255, pan, 1000, 0);
@@ -85,7 +62,7 @@ static int jukebox_playing(int index)
 static void jukebox_init(VorlRunner *)
 {
     set_config_file("zumbrina.cfg");
-    VorlDataFile *archive = jukebox_find_archive();
+    VorlDataFile *archive = example_open_archive(archive_argument);
     if (!archive)
         fprintf(stderr, "jukebox: no archive found; reading data/ from the working directory\n");
     vorl_set_datafile(archive);

@@ -16,6 +16,7 @@
 // folder (the parent of this program's folder), else "zumb.rina" there; a
 // path given on the command line comes first. Escape or the window's close
 // button quits.
+#include "archive.h"
 #include "datafile.h"
 #include "display/display.h"
 #include "engine.h"
@@ -78,21 +79,6 @@ static VorlFont *small_font;
 static int ticks, paused, overlapping;
 static const char *archive_path;
 
-// The archive: the command line's, else the build's "zumbrina", else its
-// "zumb.rina".
-static VorlDataFile *swarm_open_archive(void)
-{
-    if (archive_path) {
-        VorlDataFile *archive = vorl_datafile_open_appended(archive_path, "zumbrina");
-        return archive ? archive : vorl_datafile_open(archive_path);
-    }
-    char exe[1024];
-    get_executable_name(exe, sizeof exe);
-    std::string build = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/..";
-    VorlDataFile *archive = vorl_datafile_open_appended((build + "/zumbrina").c_str(), "zumbrina");
-    return archive ? archive : vorl_datafile_open((build + "/zumb.rina").c_str());
-}
-
 static float swarm_random(float low, float high)
 {
     return low + (high - low) * (rand() / (float)RAND_MAX);
@@ -151,7 +137,7 @@ static void swarm_build_scenery(void)
 
 static void swarm_init(VorlRunner *)
 {
-    VorlDataFile *archive = swarm_open_archive();
+    VorlDataFile *archive = example_open_archive(archive_path);
     if (!archive) {
         allegro_message("Swarm: the game's archive was not found.\n");
         vorl_quit();

@@ -1,6 +1,7 @@
 // The data archive: its layout, lookups, pattern walks, damaged archives, the
 // packer that builds archives, and executables that carry their own.
 #include "datafile.h"
+#include "e2e.h"
 #include "log.h"
 
 #include <gtest/gtest.h>
@@ -76,23 +77,6 @@ static std::string log_text_unstamped(void)
     for (const std::string &line : log_lines())
         text += unstamped(line) + "\n";
     return text;
-}
-
-// Runs a shell command; standard output and error together.
-static int run_command(const std::string &command, std::string *output = nullptr)
-{
-    FILE *pipe = popen(("{ " + command + " ; } 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    int status = pclose(pipe);
-    if (output)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 static std::string shell_quote(const std::string &text)
@@ -434,7 +418,7 @@ TEST(DataFile, DamagedArchivesAreReadOnlyAsFarAsTheyHold)
 
 static int pack(const std::string &arguments, std::string *output = nullptr)
 {
-    return run_command(shell_quote(PACK) + " " + arguments, output);
+    return e2e::run(shell_quote(PACK) + " " + arguments, output, true);
 }
 
 TEST(Packer, MakesTheTwoEntryLayoutInBothForms)
@@ -577,7 +561,7 @@ TEST(Packer, AppendedExecutablesStillRun)
     std::string output;
     ASSERT_EQ(pack("--root game --host /bin/echo --output echo-with-data game/data", &output), 0) << output;
     EXPECT_TRUE(fs::status("echo-with-data").permissions() == fs::status("/bin/echo").permissions());
-    EXPECT_EQ(run_command("./echo-with-data still runs", &output), 0);
+    EXPECT_EQ(e2e::run("./echo-with-data still runs", &output, true), 0);
     EXPECT_EQ(output, "still runs\n");
     VorlDataFile *archive = vorl_datafile_open_appended("echo-with-data", "zumbrina");
     ASSERT_NE(archive, nullptr);
@@ -609,7 +593,7 @@ TEST(Packer, ExecutableFindsItsArchiveThroughItsOwnName)
     fs::permissions("elsewhere/bin/Zumbrina the Bee", fs::status("lister").permissions());
     std::string program = fs::absolute("elsewhere/bin/Zumbrina the Bee").string();
 
-    ASSERT_EQ(run_command("cd elsewhere/work && " + shell_quote(program), &output), 0) << output;
+    ASSERT_EQ(e2e::run("cd elsewhere/work && " + shell_quote(program), &output, true), 0) << output;
     std::string expected;
     for (const auto &[name, bytes] : tree) {
         char line[1200];
@@ -627,7 +611,7 @@ TEST(Packer, ExecutableFindsItsArchiveThroughItsOwnName)
     EXPECT_NE(log.find(" data/beesong.xm\n"), std::string::npos) << log;
 
     // The same program without an archive finds none.
-    EXPECT_EQ(run_command("cd elsewhere/work && " + shell_quote(LISTER), &output), 1) << output;
+    EXPECT_EQ(e2e::run("cd elsewhere/work && " + shell_quote(LISTER), &output, true), 1) << output;
     EXPECT_EQ(output, "no archive\n");
 }
 

@@ -294,24 +294,9 @@ TEST_F(GLTest, TheGameSheetsHave96GlyphsEach)
 
 // "ttf" files on the software path: Allegro fonts made through FreeType,
 // drawn into an image through the image display.
-class SoftwareFonts : public testing::Test {
+class SoftwareFonts : public fixture::SoftwareCanvas {
 protected:
-    void SetUp() override
-    {
-        vorl_init();
-        vorl_set_display_parameters(640, 480, 32, 0, VORL_WINDOWED);
-        set_color_depth(32);
-        vorl_display_init();
-        vorl_font_init();
-        vorl_image_init();
-        vorl_display_new(640, 480, 32, 0, VORL_WINDOWED);
-        canvas = vorl_image_new(300, 100);
-        clear_to_color(canvas->memory_bitmap, makeacol32(0, 0, 0, 255));
-    }
-    void TearDown() override
-    {
-        vorl_image_del(canvas);
-    }
+    SoftwareFonts() : SoftwareCanvas(300, 100) {}
     // The box of the canvas's lit pixels; false when there are none.
     bool lit_box(int *x1, int *y1, int *x2, int *y2, bool *grey)
     {
@@ -332,7 +317,6 @@ protected:
             }
         return *x2 >= 0;
     }
-    VorlImage *canvas = nullptr;
 };
 
 TEST_F(SoftwareFonts, TtfFontsLoadThroughFreeTypeAndPrintInGrey)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "datafile.h"
+#include "e2e.h"
 #include "display/display.h"
 #include "engine.h"
 #include "font/font.h"
@@ -35,10 +36,7 @@ namespace fixture {
 
 inline std::string slurp(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return e2e::read_file(path);
 }
 
 inline std::string log_text()
@@ -142,6 +140,31 @@ inline int list_count(VorlList *list)
 {
     return list ? list->count : 0;
 }
+
+// A software screen display that is never opened, and a black, opaque 32-bit
+// canvas image of the given size to draw into through the image display.
+class SoftwareCanvas : public testing::Test {
+protected:
+    SoftwareCanvas(int width, int height) : width(width), height(height) {}
+    void SetUp() override
+    {
+        vorl_init();
+        vorl_set_display_parameters(640, 480, 32, 0, VORL_WINDOWED);
+        set_color_depth(32);
+        vorl_display_init();
+        vorl_font_init();
+        vorl_image_init();
+        vorl_display_new(640, 480, 32, 0, VORL_WINDOWED);
+        canvas = vorl_image_new(width, height);
+        clear_to_color(canvas->memory_bitmap, makeacol32(0, 0, 0, 255));
+    }
+    void TearDown() override
+    {
+        vorl_image_del(canvas);
+    }
+    int width, height;
+    VorlImage *canvas = nullptr;
+};
 
 } // namespace fixture
 

@@ -396,25 +396,9 @@ TEST_F(GLTest, GrabCopiesTheFrameBufferTheRightWayUp)
 
 // Software images: drawn with Allegro into an image through the image
 // display, on a software screen display that is never opened.
-class SoftwareImages : public testing::Test {
+class SoftwareImages : public fixture::SoftwareCanvas {
 protected:
-    void SetUp() override
-    {
-        vorl_init();
-        vorl_set_display_parameters(640, 480, 32, 0, VORL_WINDOWED);
-        set_color_depth(32);
-        vorl_display_init();
-        vorl_font_init();
-        vorl_image_init();
-        vorl_display_new(640, 480, 32, 0, VORL_WINDOWED);
-        canvas = vorl_image_new(200, 200);
-        clear_to_color(canvas->memory_bitmap, makeacol32(0, 0, 0, 255));
-    }
-    void TearDown() override
-    {
-        vorl_image_del(canvas);
-    }
-    VorlImage *canvas = nullptr;
+    SoftwareImages() : SoftwareCanvas(200, 200) {}
 };
 
 TEST_F(SoftwareImages, ScaledAndTurnedLikeAllegroDoes)

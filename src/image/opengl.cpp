@@ -91,6 +91,19 @@ static void allegrogl_grab(VorlImage *image, int x, int y)
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, x, vorl_display_height() - y - th, tw, th, 0);
 }
 
+// Keeps a run of length cells starting at *from inside 0 .. limit - 1; the
+// paired start *to moves along with a cut at the front.
+static void clip_span(int *from, int *to, int *length, int limit)
+{
+    if (*from < 0) {
+        *length += *from;
+        *to -= *from;
+        *from = 0;
+    }
+    if (*from + *length > limit)
+        *length = limit - *from;
+}
+
 static void allegrogl_grab_part(VorlImage *image, int x, int y, int tx, int ty, int w, int h)
 {
     glBindTexture(GL_TEXTURE_2D, image->texture);
@@ -99,34 +112,10 @@ static void allegrogl_grab_part(VorlImage *image, int x, int y, int tx, int ty, 
     int dw = vorl_display_width();
     int dh = vorl_display_height();
     // Clipped to the display first, then to the texture.
-    if (x < 0) {
-        w += x;
-        tx -= x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        ty -= y;
-        y = 0;
-    }
-    if (x + w > dw)
-        w = dw - x;
-    if (y + h > dh)
-        h = dh - y;
-    if (tx < 0) {
-        w += tx;
-        x -= tx;
-        tx = 0;
-    }
-    if (ty < 0) {
-        h += ty;
-        y -= ty;
-        ty = 0;
-    }
-    if (tx + w > tw)
-        w = tw - tx;
-    if (ty + h > th)
-        h = th - ty;
+    clip_span(&x, &tx, &w, dw);
+    clip_span(&y, &ty, &h, dh);
+    clip_span(&tx, &x, &w, tw);
+    clip_span(&ty, &y, &h, th);
     if (w <= 0 || h <= 0)
         return;
     // Both the texture and the frame buffer count rows from the bottom.

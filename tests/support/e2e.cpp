@@ -59,9 +59,10 @@ static void pause_ms(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-int run(const std::string &command, std::string *output)
+int run(const std::string &command, std::string *output, bool with_errors)
 {
-    FILE *pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    std::string line = with_errors ? "{ " + command + " ; } 2>&1" : command + " 2>/dev/null";
+    FILE *pipe = popen(line.c_str(), "r");
     if (!pipe)
         return -1;
     std::string text;

@@ -71,7 +71,8 @@ Image screenshot(const Program &program);
 std::string read_file(const std::string &path);
 // Polls a file until it contains `text`.
 bool wait_for_text(const std::string &path, const std::string &text, double seconds = 20);
-// Runs a shell command, returns its exit status and (optionally) its output.
-int run(const std::string &command, std::string *output = nullptr);
+// Runs a shell command, returns its exit status and (optionally) its output:
+// standard output, and standard error too when with_errors is set.
+int run(const std::string &command, std::string *output = nullptr, bool with_errors = false);
 
 } // namespace e2e
