@@ -5,6 +5,7 @@
 #pragma once
 
 #include "datafile.h"
+#include "engine.h"
 
 #include <allegro.h>
 
@@ -30,4 +31,17 @@ static inline VorlDataFile *example_open_archive(const char *given)
             return archive;
     }
     return example_open_archive_at("zumb.rina");
+}
+
+// Makes the archive current; without one, says so and quits the program.
+static inline int example_use_archive(const char *given, const char *program)
+{
+    VorlDataFile *archive = example_open_archive(given);
+    if (!archive) {
+        allegro_message("%s: the game's archive was not found.\n", program);
+        vorl_quit();
+        return 0;
+    }
+    vorl_set_datafile(archive);
+    return 1;
 }

@@ -46,13 +46,8 @@ static VorlAnimation *gallery_animation(const char *pattern)
 
 static void gallery_init(VorlRunner *)
 {
-    VorlDataFile *archive = example_open_archive(archive_path);
-    if (!archive) {
-        allegro_message("Gallery: the game's archive was not found.\n");
-        vorl_quit();
+    if (!example_use_archive(archive_path, "Gallery"))
         return;
-    }
-    vorl_set_datafile(archive);
     sky = vorl_image_load_split("data/background.jpg", 0, 0, 512, 512, 0, 0, 8, 1);
     bee = gallery_animation("data/bee_*.png");
     wasp = gallery_animation("data/wasp_*.png");

@@ -137,13 +137,8 @@ static void swarm_build_scenery(void)
 
 static void swarm_init(VorlRunner *)
 {
-    VorlDataFile *archive = example_open_archive(archive_path);
-    if (!archive) {
-        allegro_message("Swarm: the game's archive was not found.\n");
-        vorl_quit();
+    if (!example_use_archive(archive_path, "Swarm"))
         return;
-    }
-    vorl_set_datafile(archive);
     srand(8);
     for (SwarmKind &kind : kinds)
         kind.type = vorl_sprite_type_animation_new(vorl_animation_new(vorl_image_load_pattern(kind.pattern, 1, 0)),

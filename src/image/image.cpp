@@ -123,16 +123,30 @@ VorlImage *vorl_image_load(const char *name)
     return image;
 }
 
+// The cells of a sheet, row by row and left to right in each row, each made
+// by cut from the sheet's w x h rectangle at its place.
+static VorlArray *split_sheet(VorlImage *sheet, VorlImage *(*cut)(VorlImage *, int, int, int, int), int x,
+                              int y, int w, int h, int x_gap, int y_gap, int columns, int rows)
+{
+    VorlArray *cells = nullptr;
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < columns; c++)
+            vorl_array_add(&cells, cut(sheet, x + c * (w + x_gap), y + r * (h + y_gap), w, h));
+    return cells;
+}
+
+static VorlImage *cut_sub(VorlImage *sheet, int x, int y, int w, int h)
+{
+    return vorl_image_new_sub(sheet, x, y, w, h);
+}
+
 VorlArray *vorl_image_load_split(const char *name, int x, int y, int w, int h, int x_gap, int y_gap,
                                  int columns, int rows)
 {
     VorlImage *sheet = vorl_image_load(name);
     if (!sheet)
         return nullptr;
-    VorlArray *cells = nullptr;
-    for (int r = 0; r < rows; r++)
-        for (int c = 0; c < columns; c++)
-            vorl_array_add(&cells, vorl_image_new_from(sheet, x + c * (w + x_gap), y + r * (h + y_gap), w, h));
+    VorlArray *cells = split_sheet(sheet, vorl_image_new_from, x, y, w, h, x_gap, y_gap, columns, rows);
     vorl_image_del(sheet);
     return cells;
 }
@@ -143,10 +157,7 @@ VorlArray *vorl_image_load_split_shared(const char *name, int x, int y, int w, i
     VorlImage *sheet = vorl_image_load(name);
     if (!sheet)
         return nullptr;
-    VorlArray *cells = nullptr;
-    for (int r = 0; r < rows; r++)
-        for (int c = 0; c < columns; c++)
-            vorl_array_add(&cells, vorl_image_new_sub(sheet, x + c * (w + x_gap), y + r * (h + y_gap), w, h));
+    VorlArray *cells = split_sheet(sheet, cut_sub, x, y, w, h, x_gap, y_gap, columns, rows);
     // The sheet lives on, held by its cells only.
     if (loaded_callback)
         loaded_callback(name, sheet);
